@@ -1,0 +1,22 @@
+// The one clock of the system: local date and time, and a monotonic
+// millisecond count for waits. Tests replace both through the seams below.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+struct LocalDateTime {
+  int year;    // four digits
+  int month;   // 1..12
+  int day;     // 1..31
+  int hour;
+  int minute;
+  int second;
+};
+
+LocalDateTime ClockNow();
+uint64_t MonotonicMs();
+void SleepMs(uint32_t ms);
+
+// Seams: pass an empty function to go back to the system clock.
+void SetClockForTests(std::function<LocalDateTime()> now);
+void SetSleepForTests(std::function<void(uint32_t ms)> sleep);

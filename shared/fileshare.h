@@ -1,0 +1,76 @@
+// File access under DOS sharing modes with bounded retries, and the small
+// file services around it. Every name is a DOS name ("C:\BBS\FILDIR") that
+// goes through the one path resolver (dospath.h); sharing modes are emulated
+// with open-file-description locks (sharelock.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// DOS access-and-sharing bytes used by the system.
+constexpr uint8_t kReadDenyNone = 0x40;
+constexpr uint8_t kReadWriteDenyWrite = 0x22;
+
+// An open file. Plain data; the destructor only releases what is still held
+// (closes the descriptor, removes the temporary file of an unfinished create).
+struct SharedFile {
+  std::string name;            // the DOS name as given; empty = standard stream
+  uint32_t recordSize = 1;     // bytes per record for the record operations
+  int fd = -1;
+  bool standardStream = false;
+  bool created = false;        // made by a create: written to tempPath, renamed on close
+  std::string tempPath;        // host path of the file being written
+  std::string targetPath;      // host path it replaces on close
+  std::string writeBuffer;     // pending output (text files, 20000 bytes)
+  int64_t position = 0;        // byte position for the record operations
+
+  SharedFile() = default;
+  explicit SharedFile(std::string dosName) : name(std::move(dosName)) {}
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+  ~SharedFile();
+};
+
+// The four retrying opens: at most retries + 1 attempts, WaitMs(delay) after
+// every failed attempt (the last one included). An empty name attaches the
+// opens to standard input and the creates to standard output.
+void OpenShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);
+void CreateShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);
+void OpenTextShared(SharedFile& f, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);
+void CreateTextShared(SharedFile& f, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);
+
+// Byte and record I/O on an open file. Failures raise IoError (program_exit.h):
+// 100 for a read that cannot be completed, 101 for a write.
+size_t ReadBytes(SharedFile& f, void* buffer, size_t count);       // up to count; fewer at end of file
+size_t ReadBytesAt(SharedFile& f, int64_t offset, void* buffer, size_t count);  // positioned, does not move
+void ReadRecord(SharedFile& f, uint8_t* record);                   // one whole record or IoError 100
+void WriteRecord(SharedFile& f, const uint8_t* record);            // one whole record or IoError 101
+void WriteBytes(SharedFile& f, const void* data, size_t count);    // buffered; IoError 101
+void WriteTextLine(SharedFile& f, const std::string& line);        // line + CR LF, buffered
+void SeekRecord(SharedFile& f, int64_t record);
+int64_t FilePosRecords(const SharedFile& f);
+int64_t FileSizeBytes(SharedFile& f);
+int64_t FileSizeRecords(SharedFile& f);                            // whole records only
+bool EndOfFile(SharedFile& f);                                     // no whole record left at the position
+// Flushes and closes. A created file is synced and renamed over its target
+// (keeping the old target's permission bits). Write errors raise IoError 101.
+void CloseFile(SharedFile& f);
+// Closes without keeping what was written to a created file.
+void AbandonFile(SharedFile& f);
+
+// Copy results.
+constexpr uint8_t kCopyOk = 0, kCopySourceNotOpened = 1, kCopyDestNotCreated = 2, kCopyShortWrite = 3,
+                  kCopyDeleteFailed = 4;
+uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, uint8_t destMode,
+                       bool deleteSource);
+
+int32_t GetFileSize(const std::string& name);   // -1 when it cannot be opened
+bool FileExists(const std::string& name);
+bool DeleteFile(const std::string& name);
+std::string DirPart(const std::string& path);    // drive and directory with trailing separator, <= 67
+std::string NamePart(const std::string& path);   // name without extension, <= 8
+
+void WaitMs(uint32_t ms);      // (ms div 1000) x 18 ticks of 1/18.2065 s
+void ReleaseTimeSlice();
+void DetectMultitasker();
+extern bool UnderDesqview;

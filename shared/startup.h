@@ -1,0 +1,13 @@
+// Start-up checks and the memory guard.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Ends the program with exit code 99 and its message when the sharing-mode
+// emulation does not work here.
+void CheckSystem();
+// Ends the program with two empty lines, "Out of memory @" + label and exit
+// code 203 when a block of size bytes cannot be had.
+void EnsureHeap(const std::string& label, int64_t size);
+// Seam: a heap limit in bytes for tests (negative = no limit).
+void SetHeapLimitForTests(int64_t bytes);
