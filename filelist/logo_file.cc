@@ -1,0 +1,83 @@
+#include "filelist/logo_file.h"
+
+#include "shared/console.h"
+
+namespace {
+
+constexpr unsigned kLogoLineWidth = 80;
+constexpr char kCtrlZ = 26;
+
+// Reads the LOGO-file in blocks and hands out its lines. The file ends at
+// its last byte or at the first Ctrl-Z, whichever comes first.
+struct LogoReader {
+  SharedFile& file;
+  char block[4096] = {};
+  size_t filled = 0;
+  size_t next = 0;
+  bool atEnd = false;
+
+  // The next byte, or -1 at the end of the file (a Ctrl-Z counts as the end).
+  int Peek() {
+    if (atEnd) return -1;
+    if (next == filled) {
+      filled = ReadBytes(file, block, sizeof block);
+      next = 0;
+      if (filled == 0) {
+        atEnd = true;
+        return -1;
+      }
+    }
+    if (block[next] == kCtrlZ) {
+      atEnd = true;
+      return -1;
+    }
+    return static_cast<unsigned char>(block[next]);
+  }
+
+  // One line up to LF or the end; a CR directly before its end is dropped,
+  // and only its first 80 characters are kept.
+  Text ReadLine() {
+    Text kept;  // the first 81 bytes: enough to drop a final CR and keep 80
+    size_t length = 0;
+    int last = -1;
+    for (int c = Peek(); c != -1; c = Peek()) {
+      ++next;
+      if (c == '\n') break;
+      if (kept.size() <= kLogoLineWidth) kept += static_cast<char>(c);
+      ++length;
+      last = c;
+    }
+    if (last == '\r' && length == kept.size()) kept.pop_back();
+    return Left_Part(kept, kLogoLineWidth);
+  }
+
+  bool Ended() { return Peek() == -1; }
+};
+
+void ReportWithoutLogo(const Text& problem, const Text& path) {
+  ConsoleLine(problem + path);
+  ConsoleLine("Proceeding without using any header-textfile");
+  ConsoleLine();
+}
+
+}  // namespace
+
+void CopyLogoFile(const Text& path, SharedFile& filelist, uint16_t retries, uint16_t retryDelay) {
+  if (!FileExists(path)) {
+    ReportWithoutLogo("Cannot find LOGO-file: ", path);
+    return;
+  }
+  SharedFile logo(path);
+  bool opened = false;
+  OpenTextShared(logo, opened, kReadDenyNone, retries, retryDelay);
+  if (opened) {
+    LogoReader reader{logo};
+    do {
+      WriteTextLine(filelist, reader.ReadLine());
+    } while (!reader.Ended());
+  } else {
+    ReportWithoutLogo("Error reading LOGO-file: ", path);
+  }
+  WriteTextLine(filelist, "");
+  if (opened) CloseFile(logo);
+}
