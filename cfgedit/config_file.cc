@@ -1,0 +1,114 @@
+#include "cfgedit/config_file.h"
+
+#include <cstdio>
+
+#include "cfgedit/message_box.h"
+#include "cfgedit/utility_state.h"
+#include "shared/console.h"
+#include "shared/fileshare.h"
+#include "shared/program_exit.h"
+#include "shared/text.h"
+#include "textui/screen.h"
+
+namespace {
+
+constexpr int32_t kRetries = 10;
+constexpr uint32_t kDelayMs = 10;
+constexpr size_t kMaxNameLength = 79;
+
+// Exit code of a load, conversion or save that could not be done.
+constexpr int kFailureExit = 1;
+
+[[noreturn]] void StopWithMessage(const std::string& line) {
+  ConsoleLine();
+  ConsoleLine(line);
+  ConsoleLine();
+  EndProgram(kFailureExit);
+}
+
+void ReadExistingFile(const std::string& name) {
+  SharedFile file(name);
+  bool opened = false;
+  OpenShared(file, 1, opened, kReadDenyNone, kRetries, kDelayMs);
+  Utility.Opened = opened;
+  if (!opened) StopWithMessage(name + " is corrupt, or not a " + "QZ-VESKA" + " configuration file!");
+  // A shorter file fills only the start of the record; the rest stays zero.
+  ReadBytes(file, Utility.WorkingRecord.data(), Utility.WorkingRecord.size());
+  CloseFile(file);
+}
+
+void CreateWithDefaults(const std::string& name) {
+  SharedFile file(name);
+  bool opened = false;
+  CreateShared(file, 1, opened, kReadDenyNone, kRetries, kDelayMs);
+  Utility.Opened = opened;
+  if (!opened) StopWithMessage(" Uable to create " + name);
+  SetConfigDefaults(Utility.WorkingRecord);
+  WriteBytes(file, Utility.WorkingRecord.data(), Utility.WorkingRecord.size());
+  CloseFile(file);
+}
+
+}  // namespace
+
+std::string ConfigFileNameFromArgs(int argc, char** argv) {
+  if (argc < 2 || argv[1] == nullptr) return "VESKA.CFG";
+  return Left_Part(Upper_String(argv[1]), kMaxNameLength);
+}
+
+void LoadConfigFile(const std::string& name) {
+  Utility.ConfigFileName = name;
+  if (FileExists(name)) {
+    if (GetFileSize(name) == static_cast<int32_t>(kOldConfigRecordSize)) ConvertOldConfigFile(name);
+    ReadExistingFile(name);
+  } else {
+    CreateWithDefaults(name);
+  }
+  Write_Centred(20, 15, 2, " Filename : " + name + " ");
+}
+
+void ConvertOldConfigFile(const std::string& name) {
+  OldConfigImage old{};
+  {
+    SharedFile file(name);
+    bool opened = false;
+    OpenShared(file, 1, opened, kReadWriteDenyWrite, kRetries, kDelayMs);
+    Utility.Opened = opened;
+    if (!opened) EndProgram(kFailureExit);
+    ReadBytes(file, old.data(), old.size());
+    CloseFile(file);
+  }
+  ConfigImage converted{};
+  ConvertOldRecord(old, converted);
+
+  SharedFile file(name);
+  bool created = false;
+  CreateShared(file, 1, created, kReadWriteDenyWrite, kRetries, kDelayMs);
+  Utility.Opened = created;
+  if (!created) {
+    // The old file is left on disk as it was.
+    std::fprintf(stderr, "QZ-CFG: %s could not be rewritten in the new form; it is left unchanged\n",
+                 name.c_str());
+    EndProgram(kFailureExit);
+  }
+  WriteBytes(file, converted.data(), converted.size());
+  CloseFile(file);
+}
+
+bool SaveConfigFile() {
+  const std::string& name = Utility.ConfigFileName;
+  SharedFile file(name);
+  bool opened = false;
+  OpenShared(file, 1, opened, kReadWriteDenyWrite, kRetries, kDelayMs);
+  Utility.Opened = opened;
+  if (!opened) {
+    const int length = static_cast<int>(name.size());
+    ShowMessageBox(20, length + 35, name + " is busy????", 2000, false);
+    Utility.SaveFailed = true;
+    return false;
+  }
+  // Written in place from the first byte: bytes after the record stay.
+  SeekRecord(file, 0);
+  WriteBytes(file, Utility.WorkingRecord.data(), Utility.WorkingRecord.size());
+  CloseFile(file);
+  return true;
+}
