@@ -36,8 +36,10 @@ extern bool Extended_Key;                 // the last code came from an extended
 extern void (*Idle_Hook)();               // called while Get_Key waits
 extern void (*Key_Filter_Hook)(uint8_t& key);  // sees every code before Get_Key returns it
 
-// Start-up of the reader: hooks that do nothing, Extended_Key off, the mouse
-// present when the key source reports one.
+// Start-up of the reader: hooks that do nothing, Extended_Key off. Mouse
+// events count only when the key source reports a mouse. After a button code
+// the reader pauses 200 ms (SleepMs) and drops the further presses of that
+// button that are waiting then.
 void Init_Keyboard();
 
 // Waits for a key or mouse event and returns its code; sets Extended_Key.
