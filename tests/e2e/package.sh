@@ -106,9 +106,13 @@ for page in qz-veska qz-cfg; do
   title=$(echo "$page" | tr 'a-z' 'A-Z')
   grep -q "^\.TH $title 1 " "$work/$page.1" && pass "$page.1 has its .TH line" || fail "$page.1 lacks '.TH $title 1'"
   if command -v groff >/dev/null 2>&1; then
-    groff -man -Tutf8 -ww -z "$work/$page.1" >"$work/groff.log" 2>&1
+    groff -t -man -Tutf8 -ww -z "$work/$page.1" >"$work/groff.log" 2>&1
+    # man as a reader sees it on an 80-column terminal (tables that do not fit warn)
+    if command -v man >/dev/null 2>&1; then
+      MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$gz" 2>>"$work/groff.log" >/dev/null
+    fi
     if [ -s "$work/groff.log" ]; then
-      fail "groff warns on $page.1: $(cat "$work/groff.log")"
+      fail "warnings formatting $page.1: $(cat "$work/groff.log")"
     else
       pass "$page.1 formats without warnings"
     fi
