@@ -1,0 +1,156 @@
+#!/bin/sh
+# qz-keyecho in a real terminal (tmux, 80 x 25): the keys give the codes of
+# the key table, the box shows the right glyphs, a resize redraws, a too
+# small terminal is refused, and the terminal is given back as found after
+# ^Q and after SIGTERM.
+#   sh keyecho_tmux.sh BUILD_DIR SOURCE_DIR
+set -u
+BUILD=$(cd "${1:?build directory}" && pwd)
+BIN="$BUILD/qz-keyecho"
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed"
+  exit 0
+fi
+[ -x "$BIN" ] || { echo "FAIL: $BIN not built"; exit 1; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/keyecho.XXXXXX")
+SOCKET="qz-keyecho-$$"
+T() { tmux -L "$SOCKET" -f /dev/null -u "$@"; }
+cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
+trap cleanup EXIT INT TERM
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+screen() { T capture-pane -p -t "$1"; }
+
+# Waits up to 10 s for a text to appear in a pane.
+wait_for() {
+  target=$1 text=$2 i=0
+  while [ $i -lt 100 ]; do
+    screen "$target" | grep -qF -- "$text" && return 0
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+
+wait_file() {
+  i=0
+  while [ $i -lt 100 ]; do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+
+start_session() {   # name columns rows
+  T new-session -d -s "$1" -x "$2" -y "$3" "env TERM=tmux-256color LANG=C.UTF-8 sh"
+  T set-option -t "$1" -g status off >/dev/null
+}
+
+# Runs qz-keyecho in a pane, noting the terminal modes before and after.
+run_keyecho() {   # session tag
+  T send-keys -t "$1" "stty -g > $WORK/$2.before; $BIN 2> $WORK/$2.err; echo \$? > $WORK/$2.rc; stty -g > $WORK/$2.after; stty -a > $WORK/$2.stty" Enter
+}
+
+check_given_back() {   # tag expected-exit-code
+  wait_file "$WORK/$1.rc" || { fail "$1: qz-keyecho did not end"; return; }
+  wait_file "$WORK/$1.stty" || { fail "$1: the shell did not come back"; return; }
+  [ "$(cat "$WORK/$1.rc")" = "$2" ] || fail "$1: exit code $(cat "$WORK/$1.rc"), expected $2"
+  cmp -s "$WORK/$1.before" "$WORK/$1.after" || fail "$1: terminal modes not given back as found"
+  grep -qE '(^| )icanon( |$)' "$WORK/$1.stty" && grep -qE '(^| )echo( |$)' "$WORK/$1.stty" ||
+    fail "$1: terminal not sane afterwards: $(cat "$WORK/$1.stty")"
+}
+
+# ---- keys and glyphs ----
+start_session keys 80 25
+run_keyecho keys main
+wait_for keys "QZ-KEYECHO" || fail "the box did not appear"
+
+count=0
+# tmux key name, code, Extended_Key
+while read -r key code ext; do
+  count=$((count + 1))
+  case "$key" in
+    lit:*) T send-keys -t keys -l "${key#lit:}" ;;
+    *) T send-keys -t keys "$key" ;;
+  esac
+  if ! wait_for keys "Key $count: code"; then
+    fail "$key gave no code"
+    count=$((count - 1))
+    continue
+  fi
+  got=$(screen keys | grep -o "Key $count: code [0-9]*, Extended_Key o[nf]*" | head -n 1)
+  [ "$got" = "Key $count: code $code, Extended_Key $ext" ] || fail "$key: '$got', expected code $code, Extended_Key $ext"
+done <<'KEYS'
+F9 195 on
+F10 196 on
+Up 200 on
+Down 208 on
+PgUp 201 on
+PgDn 209 on
+Home 199 on
+End 207 on
+IC 210 on
+DC 211 on
+BTab 143 on
+C-Left 243 on
+C-Right 244 on
+Escape 27 off
+Enter 13 off
+a 97 off
+lit:ø 155 off
+lit:Å 143 off
+lit:ü 129 off
+M-9 134 on
+KEYS
+
+shot=$(screen keys)
+for glyph in "╔═" "═╗" "╚═" "═╝" "║" "┌─" "─┐" "│" "Glyphs: ►◄↑↓→← ∙· øØÅå ░▒▓█"; do
+  echo "$shot" | grep -qF -- "$glyph" || fail "glyphs: '$glyph' not on the screen"
+done
+case "$(echo "$shot" | head -n 1)" in "╔"*"╗") ;; *) fail "glyphs: row 1 does not run from ╔ to ╗" ;; esac
+case "$(echo "$shot" | sed -n 25p)" in "╚"*"╝") ;; *) fail "glyphs: row 25 does not run from ╚ to ╝" ;; esac
+
+# ---- resize: too small shows a note, back at 80 x 25 the box is redrawn ----
+T resize-window -t keys -x 70 -y 20
+wait_for keys "Needs 80 x 25" || fail "resize to 70 x 20: no note"
+T resize-window -t keys -x 80 -y 25
+wait_for keys "QZ-KEYECHO" || fail "resize back to 80 x 25: the box was not redrawn"
+screen keys | grep -qF "Glyphs: ►◄" || fail "resize back to 80 x 25: the screen was not redrawn"
+
+T send-keys -t keys C-q
+check_given_back main 0
+
+# ---- SIGTERM: the terminal is given back, the signal ends the program ----
+T send-keys -t keys "clear" Enter
+run_keyecho keys term
+wait_for keys "QZ-KEYECHO" || fail "second run: the box did not appear"
+shell_pid=$(T display-message -p -t keys '#{pane_pid}')
+echo_pid=$(pgrep -P "$shell_pid" -f "$BIN" | head -n 1)
+if [ -n "$echo_pid" ]; then
+  kill -TERM "$echo_pid"
+  check_given_back term 143
+else
+  fail "could not find the qz-keyecho process"
+fi
+
+# ---- a terminal smaller than 80 x 25 is refused before anything is drawn ----
+start_session small 70 20
+T send-keys -t small "$BIN 2> $WORK/small.err; echo \$? > $WORK/small.rc" Enter
+if wait_file "$WORK/small.rc"; then
+  [ "$(cat "$WORK/small.rc")" = 1 ] || fail "small terminal: exit code $(cat "$WORK/small.rc"), expected 1"
+  grep -qF "80 x 25" "$WORK/small.err" || fail "small terminal: message does not name 80 x 25: $(cat "$WORK/small.err")"
+else
+  fail "small terminal: qz-keyecho did not end"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failure(s); last screen:"
+  screen keys
+  exit 1
+fi
+echo "PASS"
