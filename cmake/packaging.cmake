@@ -61,7 +61,8 @@ endif()
 # An example VESKA.CFG written by the fixture tool from the demo board's
 # description, when both are there. QZ_EXAMPLE_BOARD_ARGS are the tool's
 # arguments after its own name; @OUT@ stands for the folder it writes into.
-set(QZ_DEMO_DESCRIPTION ${CMAKE_SOURCE_DIR}/demo/board.txt)
+set(QZ_DEMO_DESCRIPTION ${CMAKE_SOURCE_DIR}/demo/board.txt CACHE FILEPATH
+    "The demo board's description, from which the example VESKA.CFG is written")
 set(QZ_EXAMPLE_BOARD_ARGS "${QZ_DEMO_DESCRIPTION};@OUT@" CACHE STRING
     "Arguments of qz-mkboard that write the example board (@OUT@ = output folder)")
 if(TARGET qz-mkboard AND EXISTS ${QZ_DEMO_DESCRIPTION})
@@ -71,7 +72,7 @@ if(TARGET qz-mkboard AND EXISTS ${QZ_DEMO_DESCRIPTION})
     OUTPUT ${example_dir}/VESKA.CFG
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${example_dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${example_dir}
-    COMMAND qz-mkboard ${example_args}
+    COMMAND qz-mkboard ${example_args} > ${example_dir}.drives
     DEPENDS qz-mkboard ${QZ_DEMO_DESCRIPTION}
     COMMENT "Writing the example configuration from the demo board"
     VERBATIM)
