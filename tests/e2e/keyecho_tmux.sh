@@ -2,7 +2,7 @@
 # qz-keyecho in a real terminal (tmux, 80 x 25): the keys give the codes of
 # the key table, the box shows the right glyphs, a resize redraws, a too
 # small terminal is refused, and the terminal is given back as found after
-# ^Q and after SIGTERM.
+# ^Q and after the ending and crash signals.
 #   sh keyecho_tmux.sh BUILD_DIR SOURCE_DIR
 set -u
 BUILD=$(cd "${1:?build directory}" && pwd)
@@ -51,13 +51,25 @@ start_session() {   # name columns rows
   T set-option -t "$1" -g status off >/dev/null
 }
 
-# Runs qz-keyecho in a pane, noting the terminal modes before and after.
+# Runs qz-keyecho in a pane, noting the terminal modes before.
 run_keyecho() {   # session tag
-  T send-keys -t "$1" "stty -g > $WORK/$2.before; $BIN 2> $WORK/$2.err; echo \$? > $WORK/$2.rc; stty -g > $WORK/$2.after; stty -a > $WORK/$2.stty" Enter
+  T send-keys -t "$1" "stty -g > $WORK/$2.before; $BIN 2> $WORK/$2.err" Enter
+}
+
+keyecho_pid() {   # session
+  pgrep -P "$(T display-message -p -t "$1" '#{pane_pid}')" -f "$BIN" | head -n 1
+}
+
+# Once qz-keyecho has ended, the shell notes its exit status and the
+# terminal modes (a working prompt is part of the check).
+note_after() {   # session tag
+  i=0
+  while [ -n "$(keyecho_pid "$1")" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  T send-keys -t "$1" "echo \$? > $WORK/$2.rc; stty -g > $WORK/$2.after; stty -a > $WORK/$2.stty" Enter
 }
 
 check_given_back() {   # tag expected-exit-code
-  wait_file "$WORK/$1.rc" || { fail "$1: qz-keyecho did not end"; return; }
+  wait_file "$WORK/$1.rc" || { fail "$1: qz-keyecho did not end, or the shell took no commands after it"; return; }
   wait_file "$WORK/$1.stty" || { fail "$1: the shell did not come back"; return; }
   [ "$(cat "$WORK/$1.rc")" = "$2" ] || fail "$1: exit code $(cat "$WORK/$1.rc"), expected $2"
   cmp -s "$WORK/$1.before" "$WORK/$1.after" || fail "$1: terminal modes not given back as found"
@@ -123,20 +135,26 @@ wait_for keys "QZ-KEYECHO" || fail "resize back to 80 x 25: the box was not redr
 screen keys | grep -qF "Glyphs: ►◄" || fail "resize back to 80 x 25: the screen was not redrawn"
 
 T send-keys -t keys C-q
+note_after keys main
 check_given_back main 0
 
-# ---- SIGTERM: the terminal is given back, the signal ends the program ----
-T send-keys -t keys "clear" Enter
-run_keyecho keys term
-wait_for keys "QZ-KEYECHO" || fail "second run: the box did not appear"
-shell_pid=$(T display-message -p -t keys '#{pane_pid}')
-echo_pid=$(pgrep -P "$shell_pid" -f "$BIN" | head -n 1)
-if [ -n "$echo_pid" ]; then
-  kill -TERM "$echo_pid"
-  check_given_back term 143
-else
-  fail "could not find the qz-keyecho process"
-fi
+# ---- ending and crash signals: the terminal is given back, the signal
+# still ends the program (exit status 128 + signal number) ----
+T send-keys -t keys "ulimit -c 0" Enter
+for sig in TERM:143 HUP:129 INT:130 ABRT:134 SEGV:139; do
+  name=${sig%%:*} status=${sig#*:}
+  T send-keys -t keys "clear" Enter
+  run_keyecho keys "$name"
+  wait_for keys "QZ-KEYECHO" || { fail "SIG$name run: the box did not appear"; continue; }
+  echo_pid=$(keyecho_pid keys)
+  if [ -n "$echo_pid" ]; then
+    kill -s "$name" "$echo_pid"
+    note_after keys "$name"
+    check_given_back "$name" "$status"
+  else
+    fail "SIG$name run: could not find the qz-keyecho process"
+  fi
+done
 
 # ---- a terminal smaller than 80 x 25 is refused before anything is drawn ----
 start_session small 70 20
