@@ -19,7 +19,13 @@ constexpr size_t kMaxNameLength = 79;
 // Exit code of a load, conversion or save that could not be done.
 constexpr int kFailureExit = 1;
 
+// The terminal is given back first, so that the message stays readable.
+void ReleaseDisplay() {
+  if (Utility.ReleaseDisplay != nullptr) Utility.ReleaseDisplay();
+}
+
 [[noreturn]] void StopWithMessage(const std::string& line) {
+  ReleaseDisplay();
   ConsoleLine();
   ConsoleLine(line);
   ConsoleLine();
@@ -73,7 +79,10 @@ void ConvertOldConfigFile(const std::string& name) {
     bool opened = false;
     OpenShared(file, 1, opened, kReadWriteDenyWrite, kRetries, kDelayMs);
     Utility.Opened = opened;
-    if (!opened) EndProgram(kFailureExit);
+    if (!opened) {
+      ReleaseDisplay();
+      EndProgram(kFailureExit);
+    }
     ReadBytes(file, old.data(), old.size());
     CloseFile(file);
   }
@@ -86,6 +95,7 @@ void ConvertOldConfigFile(const std::string& name) {
   Utility.Opened = created;
   if (!created) {
     // The old file is left on disk as it was.
+    ReleaseDisplay();
     std::fprintf(stderr, "QZ-CFG: %s could not be rewritten in the new form; it is left unchanged\n",
                  name.c_str());
     EndProgram(kFailureExit);

@@ -12,9 +12,7 @@ constexpr uint8_t kBlack = 0, kBlue = 1, kRed = 4, kMagenta = 5, kLightGrey = 7,
 
 const char* const kTitleText = " QZ-CFG v2.01, Configuration Utility for QZ-VESKA v4.02 ";
 
-std::string CreditLine() {
-  return Centre_String("Linux edition - edits the settings file that QZ-VESKA reads", 62, ' ');
-}
+std::string CreditLine() { return " Linux edition: edits the configuration file read by QZ-VESKA "; }
 
 void PaintTitle() {
   Write_Centred(1, kWhite, kRed, kTitleText);

@@ -12,13 +12,14 @@ struct TerminalGuard {
 };
 
 void OpenTerminal() { Terminal_Open("qz-cfg"); }
+void CloseTerminal() { Terminal_Close(); }
 
 int QzCfgMain(int argc, char** argv) {
   // ---- Command-line options (before anything else) ----
 
   // ---- The utility ----
   TerminalGuard guard;
-  return RunUtility(argc, argv, UtilityDisplay{OpenTerminal});
+  return RunUtility(argc, argv, UtilityDisplay{OpenTerminal, CloseTerminal});
 }
 
 }  // namespace

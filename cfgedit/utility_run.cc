@@ -28,11 +28,12 @@ int RunUtility(int argc, char** argv, const UtilityDisplay& display) {
   InitialiseServices();
   ClearWholeScreen();
   AllocateUtilityBlocks();
+  if (display.Open != nullptr) display.Open();
+  Utility.ReleaseDisplay = display.Close;
   Utility.Changed = false;
   Utility.SaveFailed = false;
   Utility.ConfigFileName = ConfigFileNameFromArgs(argc, argv);
   LoadConfigFile(Utility.ConfigFileName);
-  if (display.Open != nullptr) display.Open();
   ApplyPickerListSettings();
   PaintFormLabels();
   PaintHelpLines();

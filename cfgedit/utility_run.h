@@ -4,10 +4,12 @@
 #pragma once
 
 struct UtilityDisplay {
-  // Called once the configuration file is loaded, before the first screen is
-  // painted: the program takes over the terminal here, so that the load's
-  // console messages are still written to a plain console. May be empty.
+  // Takes over the display, once the memory blocks are had and before the
+  // configuration file is touched. May be empty.
   void (*Open)() = nullptr;
+  // Gives the display back before a stop writes its console message. May be
+  // empty.
+  void (*Close)() = nullptr;
 };
 
 // Runs the utility and returns its exit code: 0 after a normal end, 1 when

@@ -15,6 +15,7 @@ struct UtilityState {
   bool Changed = false;          // the form or a picker changed something
   bool Opened = false;           // result of the last retrying open
   bool SaveFailed = false;       // the record could not be written back
+  void (*ReleaseDisplay)() = nullptr;   // gives the terminal back before a console message
 
   // The five blocks, allocated once at start (AllocateUtilityBlocks).
   std::unique_ptr<MbbsConfig> Mbbs;

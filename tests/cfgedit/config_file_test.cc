@@ -1,0 +1,130 @@
+// Loading, converting, creating and saving the configuration file.
+#include "cfgedit/config_file.h"
+
+#include <fcntl.h>
+
+#include "cfgedit_fixture.h"
+#include "shared/console.h"
+#include "shared/fileshare.h"
+
+namespace {
+
+using ConfigFileTest = CfgEditTest;
+
+struct NameCase {
+  std::vector<std::string> args;
+  std::string expected;
+};
+
+TEST(ConfigFileName, ComesFromTheFirstArgumentInUpperCase) {
+  const std::string longName(90, 'a');
+  const std::vector<NameCase> cases{
+      {{}, "VESKA.CFG"},
+      {{"myconf.cfg"}, "MYCONF.CFG"},
+      {{"myconf.cfg", "other.cfg"}, "MYCONF.CFG"},
+      {{"\x81\x84\x86\x91\x94\x9b.cfg"}, "\x9a\x8e\x8f\x92\x99\x9d.CFG"},   // national letters of code page 865
+      {{longName}, std::string(79, 'A')},
+  };
+  for (const NameCase& c : cases) {
+    std::vector<std::string> all{"qz-cfg"};
+    all.insert(all.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(ConfigFileNameFromArgs(static_cast<int>(all.size()), argv.data()), c.expected);
+  }
+}
+
+TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaultsBeforeTheFormAndKeptAfterCtrlQ) {
+  LoadConfigFile("VESKA.CFG");
+  EXPECT_EQ(ReadFileBytes("VESKA.CFG"), ToBytes(DefaultImage()));
+  EXPECT_EQ(Row_Text(20, 31, 52), " Filename : VESKA.CFG ");
+  EXPECT_EQ(Cell_Attr(31, 20), 15 + 16 * 2);
+
+  std::filesystem::remove("VESKA.CFG");
+  KeyCtrl('Q');
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ReadFileBytes("VESKA.CFG"), ToBytes(DefaultImage()));
+}
+
+TEST_F(ConfigFileTest, OldFormIsConvertedOnDiskEvenWhenTheFormIsAbandoned) {
+  OldConfigImage old{};
+  WritePString(old.data(), 0, 60, "C:\\BBS\\MBBS.CFG");
+  WriteU8(old.data(), 61, 0);            // BackupFildir
+  WriteU16(old.data(), 249, 7);          // Retries
+  WriteU8(old.data(), 255 + 5, 1);       // directory 5 excluded
+  WriteU8(old.data(), 357 + 75, 1);      // conference 75 excluded
+  WriteU8(old.data(), 357 + 80, 1);      // conference 80 excluded
+  WriteFileBytes("OLD.CFG", ToBytes(old));
+
+  KeyCtrl('Q');
+  EXPECT_EQ(Run({"old.cfg"}), 0);
+
+  ConfigImage expected{};
+  ConvertOldRecord(old, expected);
+  const std::vector<uint8_t> bytes = ReadFileBytes("OLD.CFG");
+  ASSERT_EQ(bytes.size(), kConfigRecordSize);
+  EXPECT_EQ(bytes, ToBytes(expected));
+  EXPECT_EQ(bytes[ConfigOffset::ConfExcluded + 75], 1);
+  EXPECT_EQ(bytes[ConfigOffset::ConfExcluded + 80], 0);
+  EXPECT_EQ(bytes[ConfigOffset::DirExcluded + 5], 1);
+}
+
+TEST_F(ConfigFileTest, ShortFileIsReadWithTheRestOfTheRecordZero) {
+  std::vector<uint8_t> bytes(700, 0x5a);
+  WriteFileBytes("SHORT.CFG", bytes);
+  LoadConfigFile("SHORT.CFG");
+  for (size_t i = 0; i < kConfigRecordSize; ++i)
+    ASSERT_EQ(Utility.WorkingRecord[i], i < 700 ? 0x5a : 0) << "byte " << i;
+  EXPECT_EQ(ReadFileBytes("SHORT.CFG"), bytes);
+}
+
+TEST_F(ConfigFileTest, SaveWritesTheRecordInPlaceAndKeepsTheBytesBehindIt) {
+  std::vector<uint8_t> bytes = ToBytes(DefaultImage());
+  for (int i = 0; i < 61; ++i) bytes.push_back(static_cast<uint8_t>(i + 1));
+  WriteFileBytes("LONG.CFG", bytes);
+
+  // Field 13, the number of retries: 10 becomes 105.
+  KeyDown(12);
+  Script_Text("5");
+  KeyCtrl('Z');
+  EXPECT_EQ(Run({"LONG.CFG"}), 0);
+
+  const std::vector<uint8_t> after = ReadFileBytes("LONG.CFG");
+  ASSERT_EQ(after.size(), bytes.size());
+  EXPECT_EQ(ReadU16(after.data(), ConfigOffset::Retries), 105);
+  EXPECT_TRUE(std::equal(after.begin() + kConfigRecordSize, after.end(), bytes.begin() + kConfigRecordSize));
+}
+
+TEST_F(ConfigFileTest, SaveRefusedWhileAnotherHoldsTheFileWritesNothingAndEndsWithOne) {
+  const std::vector<uint8_t> before = ToBytes(DefaultImage());
+  WriteFileBytes("VESKA.CFG", before);
+  LoadConfigFile("VESKA.CFG");
+
+  SharedFile holder("VESKA.CFG");
+  bool held = false;
+  OpenShared(holder, 1, held, kReadWriteDenyWrite, 0, 0);
+  ASSERT_TRUE(held);
+  Utility.WorkingRecord[ConfigOffset::Sorted] = 0;
+  EXPECT_FALSE(SaveConfigFile());
+  CloseFile(holder);
+
+  ASSERT_EQ(waits_.size(), 1u);
+  EXPECT_EQ(waits_[0].ms, 2000u);
+  EXPECT_EQ(waits_[0].screen.Text(10, 22, 42), "VESKA.CFG is busy????");
+  EXPECT_EQ(waits_[0].screen.Char(20, 9), 201);   // double-line frame from column 20
+  EXPECT_EQ(waits_[0].screen.Char(44, 9), 187);   // to column L + 35 = 44
+  EXPECT_EQ(Cell_Char(44, 9), 187);               // and the box stays
+  EXPECT_EQ(ReadFileBytes("VESKA.CFG"), before);
+}
+
+TEST_F(ConfigFileTest, LoadFailuresStopWithExitCodeOne) {
+  // A name in a folder that does not exist can be neither read nor created.
+  std::string console;
+  SetConsoleCaptureForTests(&console);
+  EXPECT_EQ(Run({"NOSUCHDIR/VESKA.CFG"}), 1);
+  SetConsoleCaptureForTests(nullptr);
+  EXPECT_EQ(console, "\n Uable to create NOSUCHDIR/VESKA.CFG\n\n");
+}
+
+}  // namespace
