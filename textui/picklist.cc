@@ -34,6 +34,7 @@ namespace {
 constexpr uint8_t kKeyEsc = 27;
 constexpr uint8_t kUpArrow = 24;
 constexpr uint8_t kDownArrow = 25;
+constexpr int kMaxWidth = Screen_Columns - 6;  // the widest text that keeps the box on the screen
 
 // One run's geometry and state.
 struct PickRun {
@@ -63,6 +64,7 @@ void Compute_Geometry(PickRun& run) {
     for (int i = 1; i <= run.n; ++i) longest = std::max(longest, Entry_Text(run, i).size());
     run.width = int(longest) + 1;
   }
+  run.width = std::min(run.width, kMaxWidth);
   const int boxWidth = run.width + 6;
   run.rows = s.PickRows != 0 ? s.PickRows : 10;
   if (run.rows > run.n) run.rows = run.n;
@@ -76,7 +78,16 @@ void Compute_Geometry(PickRun& run) {
     run.x1 = (80 - boxWidth) / 2;
     run.x2 = run.x1 + boxWidth - 1;
   }
-  run.y1 = s.PickRow != 0 ? s.PickRow : 7;
+  // A box that would stick out at either side is moved onto the screen.
+  if (run.x1 < 1) {
+    run.x1 = 1;
+    run.x2 = boxWidth;
+  } else if (run.x2 > Screen_Columns) {
+    run.x2 = Screen_Columns;
+    run.x1 = run.x2 - boxWidth + 1;
+  }
+  // At least one entry row above the bottom frame.
+  run.y1 = std::min<int>(s.PickRow != 0 ? s.PickRow : 7, Screen_Rows - 2);
   if (run.y1 + run.rows + 1 > Screen_Rows) {
     run.y2 = Screen_Rows;
     run.rows = run.y2 - run.y1 - 1;
@@ -240,10 +251,16 @@ bool Act_On_Key(PickRun& run, uint8_t key, bool extended) {
 }  // namespace
 
 void Run_Pick_List(const std::string* items, uint16_t itemLength, int16_t count) {
+  if (count < 1 || items == nullptr) {
+    // Nothing to choose from: the list ends at once as if abandoned.
+    PickList.PickLastKey = kKeyEsc;
+    PickList.PickLastPos = 0;
+    return;
+  }
   PickRun run;
   run.items = items;
   run.itemLength = itemLength;
-  run.n = std::clamp<int>(count, 1, kPickMaxEntries);
+  run.n = std::min<int>(count, kPickMaxEntries);
   run.marks = PickList.PickMarks;
   Compute_Geometry(run);
 

@@ -53,5 +53,9 @@ extern PickListUnit PickList;
 void Init_Pick_List();
 
 // Runs a list of count entries (1 to 257): items[0] .. items[count - 1],
-// each cut to itemLength characters (and to 80) when drawn.
+// each cut to itemLength characters (and to 80) when drawn. Only the first
+// 257 entries of a longer list are shown; without entries the list ends at
+// once with PickLastKey Esc (27) and PickLastPos 0, drawing nothing. A box
+// that would not fit is kept on the screen: the text width is at most 74,
+// the box is moved inside columns 1 to 80 and its top row to 23 at most.
 void Run_Pick_List(const std::string* items, uint16_t itemLength, int16_t count);

@@ -321,6 +321,34 @@ TEST_F(PickDrawing, EntriesCutToItemLength) {
   EXPECT_EQ(Row_Text(9, box.x1, box.x2), "\xB3   XY    \xB3");
 }
 
+// Outside the caller's limits the list still stays on the screen.
+TEST_F(PickDrawing, NoEntriesEndsAtOnce) {
+  const std::string before = Row_Text(7);
+  Run_Pick_List(kThree.data(), 30, 0);
+  EXPECT_EQ(PickList.PickLastKey, 27);
+  EXPECT_EQ(PickList.PickLastPos, 0);
+  EXPECT_EQ(Row_Text(7), before);
+}
+
+TEST_F(PickDrawing, TooWideBoxKeptOnScreen) {
+  const std::vector<std::string> items = {std::string(100, 'W')};
+  Script_Inputs({kEnter});
+  Run_Pick_List(items.data(), 100, 1);
+  EXPECT_EQ(Cell_Char(1, 7), 218);
+  EXPECT_EQ(Cell_Char(80, 7), 191);
+  EXPECT_EQ(Row_Text(8), "\xB3\x10  " + std::string(74, 'W') + "\x11\xB3");
+}
+
+TEST_F(PickDrawing, TopRowBelowScreenKeepsOneEntry) {
+  PickList.PickRow = 25;
+  Script_Inputs({kDown, kEnter});
+  Run_Pick_List(kThree.data(), 30, 3);
+  EXPECT_EQ(Cell_Char(34, 23), 218);
+  EXPECT_EQ(Cell_Char(34, 25), 192);
+  EXPECT_EQ(Row_Text(24, 35, 44), "\x10  Beta  \x11");
+  EXPECT_EQ(PickList.PickLastPos, 2);
+}
+
 TEST(PickDefaults, MonochromeColours) {
   Reset_Text_Mode_For_Tests();
   Colour_Display = false;
