@@ -3,6 +3,8 @@
 // programming errors.
 #include "textui/form_engine.h"
 
+#include <new>
+
 #include "shared/dospath.h"
 #include "shared/program_exit.h"
 #include "shared/text.h"
@@ -79,7 +81,11 @@ void Create_Fields(uint8_t maxInputFields) {
     FormEngine.ActiveTable = 1;
   }
   if (maxInputFields < 1 || maxInputFields > kMaxInputFields) Field_Error(1, maxInputFields);
-  FormTable.Fields.assign(maxInputFields, FieldRecord());
+  try {
+    FormTable.Fields.assign(maxInputFields, FieldRecord());
+  } catch (const std::bad_alloc&) {
+    Field_Error(2, int(maxInputFields * sizeof(FieldRecord)));
+  }
   FormTable.FieldCount = maxInputFields;
   FormTable.FieldsCreated = true;
 }
