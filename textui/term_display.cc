@@ -68,9 +68,10 @@ bool Terminal_Size(int& rows, int& columns) {
   EndProgram(1);
 }
 
-// ncursesw draws Unicode only under a UTF-8 locale.
+// ncursesw draws Unicode only under a UTF-8 character type; the rest of
+// the locale (numbers, messages) stays as it was.
 void Use_Utf8_Locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
@@ -93,8 +94,10 @@ void Set_Up_Colours() {
   R.Sixteen_Colours = COLORS >= 16 && COLOR_PAIRS > 16 * 8;
   const int foregrounds = R.Sixteen_Colours ? 16 : 8;
   for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < foregrounds; ++fg)
-      init_pair(static_cast<short>(1 + fg + foregrounds * bg), Curses_Colour(fg), Curses_Colour(bg));
+    for (int fg = 0; fg < foregrounds; ++fg) {
+      const int pair = 1 + fg + foregrounds * bg;
+      if (pair < COLOR_PAIRS) init_pair(static_cast<short>(pair), Curses_Colour(fg), Curses_Colour(bg));
+    }
 }
 
 std::string Reset_Sequence() {
@@ -116,6 +119,7 @@ void Draw_Cell(unsigned cell) {
     pair = static_cast<short>(1 + fg + 16 * bg);
   } else if (R.Colours) {
     pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+    if (pair >= COLOR_PAIRS) pair = 0;   // a terminal with fewer pairs than 64
     if (fg & 8) look |= A_BOLD;
   } else {
     if (bg != 0) look |= A_REVERSE;
