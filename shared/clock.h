@@ -20,3 +20,5 @@ void SleepMs(uint32_t ms);
 // Seams: pass an empty function to go back to the system clock.
 void SetClockForTests(std::function<LocalDateTime()> now);
 void SetSleepForTests(std::function<void(uint32_t ms)> sleep);
+// Seam for the monotonic count that WaitMs measures its ticks on.
+void SetMonotonicForTests(std::function<uint64_t()> now);

@@ -1,0 +1,33 @@
+#include "shared/program_exit.h"
+
+#include <cstdio>
+#include <new>
+
+void EndProgram(int code) {
+  std::fflush(stdout);
+  throw ProgramExit{code};
+}
+
+void RaiseIoError(int code, const std::string& file, const std::string& what) {
+  throw IoError{code, file, what};
+}
+
+int RunProgram(const char* programName, int (*body)(int argc, char** argv), int argc, char** argv) {
+  int code = 0;
+  try {
+    code = body(argc, argv);
+  } catch (const ProgramExit& stop) {
+    code = stop.code;
+  } catch (const IoError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s: %s\n", programName, error.file.c_str(), error.what.c_str());
+    code = error.code;
+  } catch (const std::bad_alloc&) {
+    // The heap could not supply a block: the run-time's heap-overflow stop.
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: out of memory\n", programName);
+    code = 203;
+  }
+  std::fflush(stdout);
+  return code;
+}
