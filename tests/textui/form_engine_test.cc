@@ -29,12 +29,16 @@ const std::string kRange0To65535 = "Error value must be in the range 0 to 65535 
 const std::string kRange5To10 = "Error value must be in the range 5 to 10 - press any key & correct";
 const std::string kEraseAll = "Erase all entries!  Are you sure? (Y/N)";
 
-// Every text seen on the message row while a key was read.
+// Every text seen on the message row while a key was read, and its colours.
 std::vector<std::string> PromptsSeen;
+std::vector<uint8_t> PromptAttrs;
 
 void Note_Message_Row(uint8_t&) {
   const std::string row = Row_Text(kMessageRow);
-  if (row != kMessageRowBefore) PromptsSeen.push_back(row);
+  if (row == kMessageRowBefore) return;
+  PromptsSeen.push_back(row);
+  PromptAttrs.push_back(Cell_Attr(1, kMessageRow));
+  PromptAttrs.push_back(Cell_Attr(80, kMessageRow));
 }
 
 struct FieldPlace {
@@ -80,6 +84,7 @@ class FormScenario : public ::testing::TestWithParam<FormCase> {
     Reset_Form_Engine();
     Key_Filter_Hook = Note_Message_Row;
     PromptsSeen.clear();
+    PromptAttrs.clear();
     Write_At(1, kMessageRow, 7, 0, kMessageRowBefore);
   }
   void TearDown() override { SetSleepForTests(nullptr); }
@@ -143,6 +148,7 @@ TEST_P(FormScenario, KeysInScreenAndVariablesOut) {
     std::vector<std::string> centred;
     for (const std::string& p : *c.prompts) centred.push_back(Centre_String(p, 80, ' '));
     EXPECT_EQ(PromptsSeen, centred);
+    for (uint8_t attr : PromptAttrs) EXPECT_EQ(attr, Make_Attr(14, 4));
   }
   // Whatever happened, the message row is back as it was, the current field
   // stands in active colours with the cursor on its row, the others inactive.
