@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // DOS access-and-sharing bytes used by the system.
@@ -23,6 +24,8 @@ struct SharedFile {
   std::string targetPath;      // host path it replaces on close
   std::string writeBuffer;     // pending output (text files, 20000 bytes)
   int64_t position = 0;        // byte position for the record operations
+  int lockFd = -1;             // a create's hold on the file it replaces (its sharing locks)
+  bool seekable = true;        // false for pipes and terminals: plain read and write
 
   SharedFile() = default;
   explicit SharedFile(std::string dosName) : name(std::move(dosName)) {}
@@ -34,6 +37,10 @@ struct SharedFile {
 // The four retrying opens: at most retries + 1 attempts, WaitMs(delay) after
 // every failed attempt (the last one included). An empty name attaches the
 // opens to standard input and the creates to standard output.
+// The retry loop itself: attempt until it succeeds, at most retries + 1
+// times, with WaitMs(delayMs) after every failed attempt.
+bool RetryAttempts(const std::function<bool()>& attempt, int32_t retries, uint32_t delayMs);
+
 void OpenShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);
 void CreateShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);
 void OpenTextShared(SharedFile& f, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);

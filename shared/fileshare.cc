@@ -1,0 +1,418 @@
+#include "shared/fileshare.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "shared/clock.h"
+#include "shared/dospath.h"
+#include "shared/program_exit.h"
+#include "shared/sharelock.h"
+#include "shared/text.h"
+
+bool UnderDesqview = false;
+
+namespace {
+
+constexpr size_t kTextBufferSize = 20000;
+constexpr size_t kCopyBufferSize = 32768;
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+void CloseQuietly(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// Lets go of everything the file holds without writing anything more.
+void Release(SharedFile& f) {
+  if (!f.standardStream) CloseQuietly(f.fd);
+  f.fd = -1;
+  CloseQuietly(f.lockFd);
+  if (f.created && !f.tempPath.empty()) unlink(f.tempPath.c_str());
+  f.created = false;
+  f.standardStream = false;
+  f.tempPath.clear();
+  f.targetPath.clear();
+  f.writeBuffer.clear();
+  f.position = 0;
+  f.seekable = true;
+}
+
+void Attach(SharedFile& f, int fd, uint32_t recordSize) {
+  f.fd = fd;
+  f.recordSize = recordSize == 0 ? 1 : recordSize;
+  f.position = 0;
+  f.seekable = lseek(fd, 0, SEEK_CUR) != -1;
+}
+
+bool AttachStandardStream(SharedFile& f, int fd, uint32_t recordSize) {
+  Attach(f, fd, recordSize);
+  f.standardStream = true;
+  return true;
+}
+
+// One attempt to open an existing file with the access and sharing of mode.
+bool AttemptOpen(SharedFile& f, uint32_t recordSize, const ShareMode& mode) {
+  const std::string host = ResolveExisting(f.name);
+  if (host.empty()) return false;
+  // O_NONBLOCK only for the open itself, so that a FIFO cannot hang it.
+  const int fd = open(host.c_str(), (mode.write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !AcquireShareLock(fd, mode)) {
+    close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  Attach(f, fd, recordSize);
+  return true;
+}
+
+// Opens a fresh file beside target, readable and writable, with the usual
+// permissions (0666 less the umask) or mode bits when given.
+int CreateTempBeside(const std::string& target, std::string& tempPath, int modeBits) {
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  static unsigned counter = 0;
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string candidate =
+        dir + (dir.back() == '/' ? "" : "/") + "." + name + ".qz" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (modeBits >= 0) fchmod(fd, static_cast<mode_t>(modeBits));
+      tempPath = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// One attempt to create a file (read-write, compatibility mode). A regular
+// file is written to a temporary file beside it and renamed over it on close;
+// the file it replaces is held meanwhile with the create's sharing locks.
+// Devices and pipes are written directly.
+bool AttemptCreate(SharedFile& f, uint32_t recordSize) {
+  std::string host = ResolveForCreate(f.name);
+  if (host.empty()) return false;
+  struct stat st {};
+  int modeBits = -1;
+  int lockFd = -1;
+  if (stat(host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return false;
+    if (!S_ISREG(st.st_mode)) {
+      const int fd = open(host.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      if (fd < 0) return false;
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      Attach(f, fd, recordSize);
+      return true;
+    }
+    char real[PATH_MAX];
+    if (realpath(host.c_str(), real) != nullptr) host = real;   // replace what a link points to
+    modeBits = static_cast<int>(st.st_mode & 07777);
+    lockFd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (lockFd >= 0 && !AcquireShareLock(lockFd, CreateShareMode())) {
+      close(lockFd);
+      return false;
+    }
+  }
+  std::string tempPath;
+  const int fd = CreateTempBeside(host, tempPath, modeBits);
+  if (fd < 0) {
+    CloseQuietly(lockFd);
+    return false;
+  }
+  AcquireShareLock(fd, CreateShareMode());
+  Attach(f, fd, recordSize);
+  f.lockFd = lockFd;
+  f.created = true;
+  f.tempPath = tempPath;
+  f.targetPath = host;
+  return true;
+}
+
+void RequireOpen(const SharedFile& f, int code) {
+  if (f.fd < 0) RaiseIoError(code, f.name, "file not open");
+}
+
+void WriteAll(SharedFile& f, const char* data, size_t count, int64_t offset) {
+  while (count > 0) {
+    const ssize_t n = f.seekable ? pwrite(f.fd, data, count, offset) : write(f.fd, data, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) RaiseIoError(101, f.name, "write failed: " + (n < 0 ? ErrnoText() : std::string("nothing written")));
+    data += n;
+    count -= static_cast<size_t>(n);
+    offset += n;
+  }
+}
+
+void Flush(SharedFile& f) {
+  if (f.writeBuffer.empty()) return;
+  std::string pending;
+  pending.swap(f.writeBuffer);
+  WriteAll(f, pending.data(), pending.size(), f.position - static_cast<int64_t>(pending.size()));
+}
+
+// Reads up to count bytes at offset (or from the stream); fewer only at the end.
+size_t ReadAll(SharedFile& f, char* buffer, size_t count, int64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = f.seekable ? pread(f.fd, buffer + done, count - done, offset + static_cast<int64_t>(done))
+                                 : read(f.fd, buffer + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseIoError(100, f.name, "read failed: " + ErrnoText());
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+}  // namespace
+
+SharedFile::~SharedFile() { Release(*this); }
+
+bool RetryAttempts(const std::function<bool()>& attempt, int32_t retries, uint32_t delayMs) {
+  for (int32_t retriesMade = 0;; ++retriesMade) {
+    if (attempt()) return true;
+    WaitMs(delayMs);
+    if (retriesMade >= retries) return false;
+  }
+}
+
+void OpenShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs) {
+  Release(f);
+  if (f.name.empty()) {
+    opened = AttachStandardStream(f, STDIN_FILENO, recordSize);
+    return;
+  }
+  ShareMode share;
+  const bool valid = DecodeShareMode(mode, share);
+  opened = RetryAttempts([&] { return valid && AttemptOpen(f, recordSize, share); }, retries, delayMs);
+}
+
+void CreateShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t /*mode*/, int32_t retries,
+                  uint32_t delayMs) {
+  Release(f);
+  if (f.name.empty()) {
+    opened = AttachStandardStream(f, STDOUT_FILENO, recordSize);
+    return;
+  }
+  opened = RetryAttempts([&] { return AttemptCreate(f, recordSize); }, retries, delayMs);
+}
+
+void OpenTextShared(SharedFile& f, bool& opened, uint8_t /*mode*/, int32_t retries, uint32_t delayMs) {
+  OpenShared(f, 1, opened, 0x00, retries, delayMs);   // text files: read-only, compatibility mode
+}
+
+void CreateTextShared(SharedFile& f, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs) {
+  CreateShared(f, 1, opened, mode, retries, delayMs);
+}
+
+size_t ReadBytes(SharedFile& f, void* buffer, size_t count) {
+  RequireOpen(f, 100);
+  Flush(f);
+  const size_t n = ReadAll(f, static_cast<char*>(buffer), count, f.position);
+  f.position += static_cast<int64_t>(n);
+  return n;
+}
+
+size_t ReadBytesAt(SharedFile& f, int64_t offset, void* buffer, size_t count) {
+  RequireOpen(f, 100);
+  Flush(f);
+  if (!f.seekable) RaiseIoError(100, f.name, "cannot read at a position of a stream");
+  return ReadAll(f, static_cast<char*>(buffer), count, offset);
+}
+
+void ReadRecord(SharedFile& f, uint8_t* record) {
+  const int64_t at = FilePosRecords(f);
+  if (ReadBytes(f, record, f.recordSize) != f.recordSize)
+    RaiseIoError(100, f.name, "short read at record " + std::to_string(at));
+}
+
+void WriteRecord(SharedFile& f, const uint8_t* record) {
+  RequireOpen(f, 101);
+  Flush(f);
+  WriteAll(f, reinterpret_cast<const char*>(record), f.recordSize, f.position);
+  f.position += f.recordSize;
+}
+
+void WriteBytes(SharedFile& f, const void* data, size_t count) {
+  RequireOpen(f, 101);
+  f.writeBuffer.append(static_cast<const char*>(data), count);
+  f.position += static_cast<int64_t>(count);
+  if (f.writeBuffer.size() >= kTextBufferSize) Flush(f);
+}
+
+void WriteTextLine(SharedFile& f, const std::string& line) {
+  const std::string withEnd = line + "\r\n";
+  WriteBytes(f, withEnd.data(), withEnd.size());
+}
+
+void SeekRecord(SharedFile& f, int64_t record) {
+  RequireOpen(f, 100);
+  Flush(f);
+  f.position = record * f.recordSize;
+}
+
+int64_t FilePosRecords(const SharedFile& f) { return f.position / (f.recordSize == 0 ? 1 : f.recordSize); }
+
+int64_t FileSizeBytes(SharedFile& f) {
+  RequireOpen(f, 100);
+  Flush(f);
+  struct stat st {};
+  if (fstat(f.fd, &st) != 0) RaiseIoError(100, f.name, "cannot take the size: " + ErrnoText());
+  return static_cast<int64_t>(st.st_size);
+}
+
+int64_t FileSizeRecords(SharedFile& f) { return FileSizeBytes(f) / f.recordSize; }
+
+bool EndOfFile(SharedFile& f) { return f.position + static_cast<int64_t>(f.recordSize) > FileSizeBytes(f); }
+
+void CloseFile(SharedFile& f) {
+  if (f.fd < 0) {
+    Release(f);
+    return;
+  }
+  Flush(f);
+  if (f.created) {
+    if (fsync(f.fd) != 0) RaiseIoError(101, f.name, "cannot write the file to disk: " + ErrnoText());
+    if (rename(f.tempPath.c_str(), f.targetPath.c_str()) != 0)
+      RaiseIoError(101, f.name, "cannot replace the file: " + ErrnoText());
+    f.tempPath.clear();
+  }
+  Release(f);
+}
+
+void AbandonFile(SharedFile& f) {
+  f.writeBuffer.clear();
+  Release(f);
+}
+
+uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, uint8_t destMode,
+                       bool deleteSource) {
+  if (Upper_String(source) == Upper_String(dest)) return kCopyOk;
+  if (source.empty()) return kCopySourceNotOpened;
+  if (dest.empty()) return kCopyDestNotCreated;
+
+  SharedFile in(source);
+  bool opened = false;
+  OpenShared(in, 1, opened, sourceMode, 10, 10);
+  if (!opened) return kCopySourceNotOpened;
+  SharedFile out(dest);
+  CreateShared(out, 1, opened, destMode, 10, 10);
+  if (!opened) return kCopyDestNotCreated;
+
+  std::vector<char> buffer(kCopyBufferSize);
+  bool complete = true;   // every byte read was written, and no read failed
+  int64_t offset = 0;
+  for (;;) {
+    ssize_t n = pread(in.fd, buffer.data(), buffer.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) complete = false;   // a read error ends the copy; it is reported as a short write
+    if (n <= 0) break;
+    const ssize_t m = pwrite(out.fd, buffer.data(), static_cast<size_t>(n), offset);
+    if (m != n) {
+      complete = false;
+      break;
+    }
+    offset += n;
+  }
+  struct stat st {};
+  const bool stamped = fstat(in.fd, &st) == 0;
+  Release(in);
+  if (!complete) {
+    AbandonFile(out);   // the previous destination stays as it was
+    return kCopyShortWrite;
+  }
+  if (stamped) {
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    futimens(out.fd, times);
+  }
+  try {
+    CloseFile(out);
+  } catch (const IoError&) {
+    AbandonFile(out);
+    return kCopyShortWrite;
+  }
+  if (deleteSource && !DeleteFile(source)) return kCopyDeleteFailed;
+  return kCopyOk;
+}
+
+int32_t GetFileSize(const std::string& name) {
+  if (name.empty()) return -1;   // no file named: the size of standard input means nothing
+  SharedFile f(name);
+  bool opened = false;
+  OpenShared(f, 1, opened, kReadDenyNone, 1, 1);
+  if (!opened) return -1;
+  const int64_t size = FileSizeBytes(f);
+  Release(f);
+  return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+}
+
+bool FileExists(const std::string& name) {
+  if (name.empty()) return false;
+  const std::string host = ResolveExisting(name);
+  if (host.empty()) return false;
+  struct stat st {};
+  if (stat(host.c_str(), &st) != 0) return errno == EACCES;
+  return !S_ISDIR(st.st_mode);
+}
+
+// Refused, as under DOS file sharing, while another open holds the file.
+bool DeleteFile(const std::string& name) {
+  if (name.empty()) return false;
+  const std::string host = ResolveExisting(name);
+  if (host.empty()) return false;
+  struct stat st {};
+  if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) {
+    const bool held = HeldByOthers(fd);
+    close(fd);
+    if (held) return false;
+  }
+  return unlink(host.c_str()) == 0;
+}
+
+namespace {
+
+std::string SplitPath(const std::string& path, bool wantDir) {
+  const std::string p = path.substr(0, 79);
+  const size_t cut = p.find_last_of("\\/:");
+  if (wantDir) return cut == std::string::npos ? "" : p.substr(0, cut + 1).substr(0, 67);
+  const std::string rest = cut == std::string::npos ? p : p.substr(cut + 1);
+  const size_t dot = rest.rfind('.');
+  return (dot == std::string::npos ? rest : rest.substr(0, dot)).substr(0, 8);
+}
+
+// The tick count of a monotonic time: 18.2065 ticks a second.
+uint64_t TickAt(uint64_t ms) { return ms * 182065 / 10000000; }
+uint64_t FirstMsOfTick(uint64_t tick) { return (tick * 10000000 + 182064) / 182065; }
+
+}  // namespace
+
+std::string DirPart(const std::string& path) { return SplitPath(path, true); }
+std::string NamePart(const std::string& path) { return SplitPath(path, false); }
+
+// Waits whole seconds only, counted in timer ticks: (ms div 1000) x 18 ticks
+// of the low 16 bits of ms, up to the tick at which the count reaches its
+// target. Every wait, also one of no ticks, goes through SleepMs once.
+void WaitMs(uint32_t ms) {
+  const uint64_t ticks = static_cast<uint64_t>((ms & 0xFFFF) / 1000) * 18;
+  const uint64_t now = MonotonicMs();
+  const uint64_t target = TickAt(now) + ticks;
+  if (UnderDesqview) ReleaseTimeSlice();
+  const uint64_t until = ticks == 0 ? now : FirstMsOfTick(target);
+  SleepMs(static_cast<uint32_t>(until - now));
+}
+
+void ReleaseTimeSlice() {}
+
+void DetectMultitasker() { UnderDesqview = false; }

@@ -1,0 +1,45 @@
+#include "shared/startup.h"
+
+#include <cstdlib>
+
+#include "shared/console.h"
+#include "shared/program_exit.h"
+#include "shared/sharelock.h"
+
+namespace {
+
+int64_t heapLimit = -1;
+
+}  // namespace
+
+// What the programs rely on here is that the sharing modes of their opens are
+// really enforced: the lock emulation is tried on a temporary file. The DOS
+// version and processor checks always pass.
+void CheckSystem() {
+  const bool dosVersionOk = true;
+  const bool processorOk = true;
+  const bool sharingOk = ShareLocksWork();
+  const char* failure = nullptr;
+  if (!dosVersionOk) failure = "This program requires DOS 3.20 or higher.";
+  else if (!processorOk) failure = "This program requires at least a 80286 CPU.";
+  else if (!sharingOk) failure = "This program requires SHARE.EXE to be installed.";
+  if (failure == nullptr) return;
+  ConsoleLine(failure);
+  EndProgram(99);
+}
+
+void EnsureHeap(const std::string& label, int64_t size) {
+  bool available = size <= 0 || heapLimit < 0 || size <= heapLimit;
+  if (available && size > 0) {
+    void* probe = std::malloc(static_cast<size_t>(size));
+    available = probe != nullptr;
+    std::free(probe);
+  }
+  if (available) return;
+  ConsoleLine();
+  ConsoleLine();
+  ConsoleLine("Out of memory @" + label);
+  EndProgram(203);
+}
+
+void SetHeapLimitForTests(int64_t bytes) { heapLimit = bytes; }
