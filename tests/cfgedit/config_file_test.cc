@@ -38,8 +38,8 @@ TEST(ConfigFileName, ComesFromTheFirstArgumentInUpperCase) {
 TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaultsBeforeTheFormAndKeptAfterCtrlQ) {
   LoadConfigFile("VESKA.CFG");
   EXPECT_EQ(ReadFileBytes("VESKA.CFG"), ToBytes(DefaultImage()));
-  EXPECT_EQ(Row_Text(20, 31, 52), " Filename : VESKA.CFG ");
-  EXPECT_EQ(Cell_Attr(31, 20), 15 + 16 * 2);
+  EXPECT_EQ(Row_Text(20, 29, 50), " Filename : VESKA.CFG ");
+  EXPECT_EQ(Cell_Attr(29, 20), 15 + 16 * 2);
 
   std::filesystem::remove("VESKA.CFG");
   KeyCtrl('Q');

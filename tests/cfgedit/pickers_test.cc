@@ -107,7 +107,7 @@ TEST_F(PickerTest, KeptTogglesReachTheFileWhenTheFormIsSaved) {
 
 TEST_F(PickerTest, ConferencePickerKeepsItsMarksInTheConferenceTable) {
   WriteBoard(MakeMbbsImage(2451, 3, 80));
-  Script_Scan(Scan_F9);
+  Script_Scan(Scan_F1 + 8);
   EXPECT_EQ(Run(), kKeysRanOut);
   const ScreenShot shot = TakeScreenShot();
   EXPECT_EQ(shot.Text(2, 20, 55), kConfPickerHeader[0]);
@@ -116,7 +116,7 @@ TEST_F(PickerTest, ConferencePickerKeepsItsMarksInTheConferenceTable) {
   EXPECT_EQ(shot.Char(55, 22), kDownArrow);
 
   Restart();
-  Script_Scan(Scan_F9);
+  Script_Scan(Scan_F1 + 8);
   Script_Scan(Scan_End);      // conference 80
   Script_Char(' ');
   KeyCtrl('Z');

@@ -54,13 +54,14 @@ TEST_F(SettingsFormTest, OrderLetterOtherThanFOrLIsReplacedWhenTheFieldIsLeft) {
   KeyDown();
   EXPECT_EQ(Run(), kKeysRanOut);
 
-  ASSERT_EQ(waits_.size(), 1u);
-  EXPECT_EQ(waits_[0].ms, 1000u);
-  EXPECT_EQ(waits_[0].screen.Text(10, 52, 69), "'L' or 'F' please!");
-  EXPECT_EQ(waits_[0].screen.Char(50, 9), 201);
-  EXPECT_EQ(waits_[0].screen.Char(71, 11), 188);
-  EXPECT_EQ(waits_[0].screen.Attr(52, 10), 15 + 16 * 2);
-  EXPECT_EQ(waits_[0].screen.Attr(51, 10), 0 + 16 * 2);
+  ASSERT_EQ(waits_.size(), 3u);   // the two empty paths warned on the way down
+  const Wait& box = waits_.back();
+  EXPECT_EQ(box.ms, 1000u);
+  EXPECT_EQ(box.screen.Text(10, 52, 69), "'L' or 'F' please!");
+  EXPECT_EQ(box.screen.Char(50, 9), 201);
+  EXPECT_EQ(box.screen.Char(71, 11), 188);
+  EXPECT_EQ(box.screen.Attr(52, 10), 15 + 16 * 2);
+  EXPECT_EQ(box.screen.Attr(51, 10), 0 + 16 * 2);
 
   EXPECT_EQ(Cell_Char(61, 15), 'L');
   EXPECT_EQ(Cell_Char(50, 9), ' ');   // the box is gone again
@@ -76,7 +77,7 @@ TEST_F(SettingsFormTest, OrderLetterIsNotCheckedWhenTheFormIsAccepted) {
   Script_Text("x");
   KeyCtrl('Z');
   EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(waits_.empty());
+  EXPECT_EQ(waits_.size(), 2u);   // only the two empty paths on the way down
   EXPECT_EQ(ReadPString(SavedRecord().data(), ConfigOffset::DirOrder, 1), "X");
 }
 
