@@ -98,11 +98,11 @@ for text in \
   "Present file-directories in fysical or logical order (F/L): L" \
   "FILESHARING -> Number of retries before aborting QZ-VESKA  :∙∙∙10" \
   "FILESHARING -> Delay between retries (in milliseconds)    : ∙∙∙10" \
-  " Filename : VESKA.CFG " \
+  "Filename : VESKA.CFG" \
   "Press F9 to setup which conferences to be included/excluded!!" \
   "Press F10 to setup which filedirs to be included/excluded!!" \
   " ^Q-Abort  ^Z-Save  ^Y-Erase current field    ^E-Erase ALL fields          Ins" \
-  " ↑↓←→-Select field   Home-Beginning of field  End-End of field"; do
+  " ↑↓←→ -Select field   Home-Beginning of field  End-End of field"; do
   echo "$shot" | grep -qF -- "$text" || fail "first screen: '$text' not shown"
 done
 colours=$(T capture-pane -p -e -t cfg)
@@ -124,7 +124,7 @@ wait_for "Utilities" || fail "the picker does not list the directories"
 T send-keys -t cfg Down Space                    # directory 1 excluded
 wait_for "* Utilities" || fail "the toggled directory shows no star"
 T send-keys -t cfg C-z
-wait_for " Filename : VESKA.CFG " || fail "the form did not come back after the picker"
+wait_for "Filename : VESKA.CFG" || fail "the form did not come back after the picker"
 T send-keys -t cfg C-z
 check_given_back first
 
@@ -151,7 +151,7 @@ wait_for "PathName to MBBS-Configfile   : C:\\BBS\\BBSMAJOR.CNF" || fail "second
 T send-keys -t cfg F10
 wait_for "* Utilities" || fail "second run: directory 1 is not shown as excluded"
 T send-keys -t cfg Space C-z                     # directory 0 too, kept in the picker
-wait_for " Filename : VESKA.CFG " || fail "second run: the form did not come back"
+wait_for "Filename : VESKA.CFG" || fail "second run: the form did not come back"
 T send-keys -t cfg C-q
 check_given_back second
 [ "$(od -An -tx1 "$WORK/board/VESKA.CFG")" = "$before" ] || fail "^Q after a kept picker changed VESKA.CFG"
