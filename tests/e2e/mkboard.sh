@@ -94,7 +94,7 @@ expect "rec 1 raw patch" "$(u8s "$fildir" $((256 + 125)) 4)" "222 173 190 239"
 expect "rec 1 dir, conf, listable, mark" "$(u8s "$fildir" $((256 + 134)) 7)" "44 1 255 255 0 255 255"
 expect "rec 2 name (chain)" "$(pstr "$fildir" 512)" C.ZIP
 expect "rec 2 path" "$(pstr "$fildir" $((512 + 13)))" 'D:\OTHER\C.ZIP'
-expect "rec 2 description in CP437" "$(u8s "$fildir" $((512 + 74)) 7)" "6 66 108 134 98 145 26"
+expect "rec 2 description in CP437" "$(u8s "$fildir" $((512 + 74)) 8)" "7 66 108 134 98 145 114 26"
 expect "rec 3 empty slot" "$(u8s "$fildir" 768 1)" 0
 expect "rec 3 dir" "$(s16 "$fildir" $((768 + 134)))" 100
 

@@ -12,20 +12,9 @@
 #include "shared/bytes.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char name[] = "/tmp/qz-dir-tables-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  void Write(const std::string& file, const std::string& bytes) const {
-    std::ofstream(path + "/" + file, std::ios::binary) << bytes;
-  }
-};
 
 struct ConsoleCapture {
   std::string text;

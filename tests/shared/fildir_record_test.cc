@@ -79,8 +79,11 @@ TEST(WriteFildirDateTimeSize, ChangesOnlyDateTimeAndSize) {
   r.Year = 126, r.Month = 12, r.Day = 22, r.Hour = 13, r.Minute = 45, r.Second = 7;
   r.FileSize = 48211;
   WriteFildirDateTimeSize(r, raw.data());
-  for (size_t i = 0; i < raw.size(); ++i)
-    if (i < 115 || i > 124) EXPECT_EQ(raw[i], before[i]) << "byte " << i;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (i < 115 || i > 124) {
+      EXPECT_EQ(raw[i], before[i]) << "byte " << i;
+    }
+  }
   const uint8_t expected[] = {126, 12, 22, 13, 45, 7};
   EXPECT_EQ(std::memcmp(raw.data() + 115, expected, 6), 0);
   EXPECT_EQ(ReadS32(raw.data(), 121), 48211);

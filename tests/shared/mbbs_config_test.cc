@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,21 +13,9 @@
 #include "shared/console.h"
 #include "shared/dir_tables.h"
 #include "shared/program_exit.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char name[] = "/tmp/qz-mbbs-config-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string Write(const std::string& file, const std::string& bytes) const {
-    std::ofstream(path + "/" + file, std::ios::binary) << bytes;
-    return path + "/" + file;
-  }
-};
 
 struct ConsoleCapture {
   std::string text;
