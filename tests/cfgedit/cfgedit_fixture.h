@@ -4,9 +4,7 @@
 // the configuration file and MBBS's configuration file.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +17,7 @@
 #include "shared/config_record.h"
 #include "shared/mbbs_config.h"
 #include "shared/program_exit.h"
+#include "support/temp_dir.h"
 #include "textui/form_engine.h"
 #include "textui/keys.h"
 #include "textui/picklist.h"
@@ -104,11 +103,8 @@ inline ConfigImage ImageWithMbbsPath(const std::string& mbbsPath) {
 class CfgEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qzcfg-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     oldDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::filesystem::current_path(dir_.path);
     Restart();
     SetSleepForTests([this](uint32_t ms) {
       if (ms > 0) waits_.push_back({ms, TakeScreenShot()});
@@ -119,7 +115,6 @@ class CfgEditTest : public ::testing::Test {
     SetSleepForTests({});
     Script_Clear();
     std::filesystem::current_path(oldDir_);
-    std::filesystem::remove_all(dir_);
   }
 
   // A fresh program start (the files in the folder stay).
@@ -150,9 +145,7 @@ class CfgEditTest : public ::testing::Test {
     }
   }
 
-  std::string Path(const std::string& name) const { return (std::filesystem::path(dir_) / name).string(); }
-
-  std::string dir_;
+  TempDir dir_;   // the working folder of the run
   std::filesystem::path oldDir_;
   std::vector<Wait> waits_;
 };

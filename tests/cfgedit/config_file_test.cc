@@ -1,11 +1,10 @@
 // Loading, converting, creating and saving the configuration file.
 #include "cfgedit/config_file.h"
 
-#include <fcntl.h>
-
 #include "cfgedit_fixture.h"
 #include "shared/console.h"
 #include "shared/fileshare.h"
+#include "support/hold_process.h"
 
 namespace {
 
@@ -96,26 +95,34 @@ TEST_F(ConfigFileTest, SaveWritesTheRecordInPlaceAndKeepsTheBytesBehindIt) {
   EXPECT_TRUE(std::equal(after.begin() + kConfigRecordSize, after.end(), bytes.begin() + kConfigRecordSize));
 }
 
-TEST_F(ConfigFileTest, SaveRefusedWhileAnotherHoldsTheFileWritesNothingAndEndsWithOne) {
+TEST_F(ConfigFileTest, SaveRefusedWhileAnotherProcessHoldsTheFileWritesNothingAndEndsWithOne) {
   const std::vector<uint8_t> before = ToBytes(DefaultImage());
   WriteFileBytes("VESKA.CFG", before);
-  LoadConfigFile("VESKA.CFG");
+  HeldFile holder("VESKA.CFG", 0x20);   // read, deny write: as MBBS on another node might
+  ASSERT_TRUE(holder.held);
 
-  SharedFile holder("VESKA.CFG");
-  bool held = false;
-  OpenShared(holder, 1, held, kReadWriteDenyWrite, 0, 0);
-  ASSERT_TRUE(held);
-  Utility.WorkingRecord[ConfigOffset::Sorted] = 0;
-  EXPECT_FALSE(SaveConfigFile());
-  CloseFile(holder);
+  KeyDown(6);
+  Script_Text("n");   // field 7, sorted: Y -> N
+  KeyCtrl('Z');
+  EXPECT_EQ(Run(), 1);
+  holder.Release();
 
-  ASSERT_EQ(waits_.size(), 1u);
-  EXPECT_EQ(waits_[0].ms, 2000u);
-  EXPECT_EQ(waits_[0].screen.Text(10, 22, 42), "VESKA.CFG is busy????");
-  EXPECT_EQ(waits_[0].screen.Char(20, 9), 201);   // double-line frame from column 20
-  EXPECT_EQ(waits_[0].screen.Char(44, 9), 187);   // to column L + 35 = 44
-  EXPECT_EQ(Cell_Char(44, 9), 187);               // and the box stays
+  const Wait& busy = waits_.back();
+  EXPECT_EQ(busy.ms, 2000u);
+  EXPECT_EQ(busy.screen.Text(10, 22, 42), "VESKA.CFG is busy????");
+  EXPECT_EQ(busy.screen.Char(20, 9), 201);   // double-line frame from column 20
+  EXPECT_EQ(busy.screen.Char(44, 9), 187);   // to column L + 35 = 44
+  EXPECT_EQ(busy.screen.Attr(22, 10), 15 + 16 * 2);
   EXPECT_EQ(ReadFileBytes("VESKA.CFG"), before);
+}
+
+TEST_F(ConfigFileTest, BusyBoxStaysOnTheScreen) {
+  WriteFileBytes("VESKA.CFG", ToBytes(DefaultImage()));
+  LoadConfigFile("VESKA.CFG");
+  HeldFile holder("VESKA.CFG", 0x20);
+  ASSERT_TRUE(holder.held);
+  EXPECT_FALSE(SaveConfigFile());
+  EXPECT_EQ(Row_Text(10, 22, 42), "VESKA.CFG is busy????");
 }
 
 TEST_F(ConfigFileTest, LoadFailuresStopWithExitCodeOne) {
