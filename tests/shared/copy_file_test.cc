@@ -1,0 +1,111 @@
+// CopyFileShared: result codes, exact copies with the source's date, and a
+// previous destination that survives a failed copy.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "shared/clock.h"
+#include "shared/fileshare.h"
+#include "support/hold_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class CopyFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("QZ_DRIVE_C", dir_.path.c_str(), 1);
+    SetSleepForTests([](uint32_t) {});
+  }
+  void TearDown() override {
+    unsetenv("QZ_DRIVE_C");
+    SetSleepForTests({});
+  }
+  uint8_t Copy(const std::string& from, const std::string& to) {
+    return CopyFileShared(from, to, kReadDenyNone, kReadWriteDenyWrite, false);
+  }
+  TempDir dir_;
+};
+
+timespec ModificationTime(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mtim;
+}
+
+TEST_F(CopyFileTest, NamesDifferingOnlyInCaseTouchNothing) {
+  dir_.Write("FILDIR.DAT", "abc");
+  const timespec before = ModificationTime(dir_.Path("FILDIR.DAT"));
+  HeldFile mbbs("C:\\FILDIR.DAT", 0x12);   // would refuse any open
+  EXPECT_EQ(Copy("C:\\FILDIR.DAT", "c:\\fildir.dat"), kCopyOk);
+  EXPECT_EQ(dir_.Read("FILDIR.DAT"), "abc");
+  EXPECT_EQ(ModificationTime(dir_.Path("FILDIR.DAT")).tv_nsec, before.tv_nsec);
+}
+
+TEST_F(CopyFileTest, ExactCopyKeepsTheSourceDate) {
+  std::string bytes;
+  for (int i = 0; i < 65536; ++i) bytes += static_cast<char>(i * 7 + i / 256);
+  dir_.Write("FILDIR.DAT", bytes);
+  const timeval stamp[2] = {{800000000, 0}, {800000000, 0}};
+  utimes(dir_.Path("FILDIR.DAT").c_str(), stamp);
+  dir_.Write("backup/FILDIR.BAK", "previous");
+  EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\BACKUP\\FILDIR.BAK"), kCopyOk);
+  EXPECT_EQ(dir_.Read("backup/FILDIR.BAK"), bytes);
+  EXPECT_EQ(ModificationTime(dir_.Path("backup/FILDIR.BAK")).tv_sec, 800000000);
+  EXPECT_EQ(dir_.Read("FILDIR.DAT"), bytes);
+}
+
+TEST_F(CopyFileTest, ResultCodes) {
+  dir_.Write("FILDIR.DAT", "abc");
+  EXPECT_EQ(Copy("", "C:\\X.BAK"), kCopySourceNotOpened);
+  EXPECT_EQ(Copy("C:\\FILDIR.DAT", ""), kCopyDestNotCreated);
+  EXPECT_EQ(Copy("C:\\NONE.DAT", "C:\\X.BAK"), kCopySourceNotOpened);
+  EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\NODIR\\X.BAK"), kCopyDestNotCreated);
+  EXPECT_EQ(Copy("C:\\FILDIR.DAT", "Q:\\X.BAK"), kCopyDestNotCreated);
+  {
+    HeldFile mbbs("C:\\FILDIR.DAT", 0x32);   // denies reading
+    EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\X.BAK"), kCopySourceNotOpened);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("X.BAK")));
+
+  EXPECT_EQ(CopyFileShared("C:\\FILDIR.DAT", "C:\\MOVED.DAT", kReadDenyNone, kReadWriteDenyWrite, true), kCopyOk);
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("FILDIR.DAT")));
+  EXPECT_EQ(dir_.Read("MOVED.DAT"), "abc");
+  HeldFile other("C:\\MOVED.DAT", 0x40);
+  EXPECT_EQ(CopyFileShared("C:\\MOVED.DAT", "C:\\AGAIN.DAT", kReadDenyNone, kReadWriteDenyWrite, true),
+            kCopyDeleteFailed);
+  EXPECT_EQ(dir_.Read("AGAIN.DAT"), "abc");
+}
+
+TEST_F(CopyFileTest, DestinationFolderNotWritableGivesTwoAndKeepsTheBackup) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  dir_.Write("FILDIR.DAT", "new");
+  dir_.Write("ro/FILDIR.BAK", "previous");
+  chmod(dir_.Path("ro").c_str(), 0555);
+  EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\RO\\FILDIR.BAK"), kCopyDestNotCreated);
+  chmod(dir_.Path("ro").c_str(), 0755);
+  EXPECT_EQ(dir_.Read("ro/FILDIR.BAK"), "previous");
+}
+
+// A source that opens but fails when read (/proc/self/mem at offset 0) ends
+// the copy like a read error in its middle would.
+TEST_F(CopyFileTest, ReadErrorGivesThreeAndKeepsThePreviousBackup) {
+  dir_.Write("FILDIR.BAK", "previous");
+  ASSERT_EQ(symlink("/proc/self/mem", dir_.Path("MEM").c_str()), 0);
+  EXPECT_EQ(Copy("C:\\MEM", "C:\\FILDIR.BAK"), kCopyShortWrite);
+  EXPECT_EQ(dir_.Read("FILDIR.BAK"), "previous");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 2) << "temporary file left";
+}
+
+TEST_F(CopyFileTest, FullDeviceGivesThree) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+  dir_.Write("FILDIR.DAT", "abc");
+  ASSERT_EQ(symlink("/dev/full", dir_.Path("FULL").c_str()), 0);
+  EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\FULL"), kCopyShortWrite);
+}
+
+}  // namespace
