@@ -120,6 +120,10 @@ expect "ConfExcluded 225" "$(u8s "$cfg" 738 1)" 1
 expect "copied LOGO-file" "$(od -An -c "$out/BBS/LOGO.TXT" | tr -s ' ')" " L o g o l i n e \r \n"
 expect "blob size" "$(size "$out/BBS/FILES/A.ZIP")" 1234
 
+# The demo board's description is valid.
+"$tool" "$2/demo/board.txt" "$work/demo" >/dev/null || fail "demo/board.txt"
+expect "demo LOGO-file copied" "$(cmp -s "$2/demo/logo.txt" "$work/demo/BBS/LOGO.TXT" && echo same)" same
+
 # Lower-case host names; odd sizes.
 cat >"$work/odd.txt" <<'DESC'
 file 0 X.ZIP

@@ -60,6 +60,7 @@ std::string MakeDescription(Random& r) {
     if (i) AppendTruncated(d, " ", kDescriptionCapacity);
     AppendTruncated(d, kWords[r.Below(kWords.size())], kDescriptionCapacity);
   }
+  while (!d.empty() && d.back() == ' ') d.pop_back();
   if (!d.empty() && d[0] >= 'a' && d[0] <= 'z') d[0] = static_cast<char>(d[0] - 'a' + 'A');
   return d;
 }
