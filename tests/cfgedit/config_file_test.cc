@@ -1,6 +1,8 @@
 // Loading, converting, creating and saving the configuration file.
 #include "cfgedit/config_file.h"
 
+#include <memory>
+
 #include "cfgedit_fixture.h"
 #include "shared/console.h"
 #include "shared/fileshare.h"
@@ -126,12 +128,38 @@ TEST_F(ConfigFileTest, BusyBoxStaysOnTheScreen) {
 }
 
 TEST_F(ConfigFileTest, LoadFailuresStopWithExitCodeOne) {
-  // A name in a folder that does not exist can be neither read nor created.
-  std::string console;
-  SetConsoleCaptureForTests(&console);
-  EXPECT_EQ(Run({"NOSUCHDIR/VESKA.CFG"}), 1);
-  SetConsoleCaptureForTests(nullptr);
-  EXPECT_EQ(console, "\n Uable to create NOSUCHDIR/VESKA.CFG\n\n");
+  OldConfigImage old{};
+  WritePString(old.data(), 0, 60, "OLD");
+  struct Case {
+    const char* what;
+    std::string fileName;
+    std::vector<uint8_t> bytes;   // written to fileName unless empty
+    uint8_t holdMode;             // qz-hold's mode, 0 = not held
+    std::string console;
+  };
+  const std::vector<Case> cases{
+      {"not creatable", "NOSUCHDIR/VESKA.CFG", {}, 0, "\n Uable to create NOSUCHDIR/VESKA.CFG\n\n"},
+      {"not openable", "HELD.CFG", ToBytes(DefaultImage()), 0x12,
+       "\nHELD.CFG is corrupt, or not a QZ-VESKA configuration file!\n\n"},
+      {"old form not convertible", "OLD.CFG", ToBytes(old), 0x20, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    if (!c.bytes.empty()) WriteFileBytes(c.fileName, c.bytes);
+    std::unique_ptr<HeldFile> holder;
+    if (c.holdMode != 0) {
+      holder = std::make_unique<HeldFile>(c.fileName, c.holdMode);
+      ASSERT_TRUE(holder->held);
+    }
+    std::string console;
+    SetConsoleCaptureForTests(&console);
+    EXPECT_EQ(Run({c.fileName}), 1);
+    SetConsoleCaptureForTests(nullptr);
+    EXPECT_EQ(console, c.console);
+    if (holder) holder->Release();
+    if (!c.bytes.empty()) EXPECT_EQ(ReadFileBytes(c.fileName), c.bytes);
+  }
 }
 
 }  // namespace

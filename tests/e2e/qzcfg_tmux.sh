@@ -74,14 +74,14 @@ T new-session -d -s cfg -x 80 -y 25 "env TERM=tmux-256color LANG=C.UTF-8 sh"
 T set-option -t cfg -g status off >/dev/null
 
 # Runs qz-cfg in the board's folder, noting the terminal modes around it.
-run_cfg() {   # tag
-  T send-keys -t cfg "clear; cd $WORK/board; stty -g > $WORK/$1.before; $BIN 2> $WORK/$1.err; echo \$? > $WORK/$1.rc; stty -g > $WORK/$1.after; stty -a > $WORK/$1.stty" Enter
+run_cfg() {   # tag [argument]
+  T send-keys -t cfg "clear; cd $WORK/board; stty -g > $WORK/$1.before; $BIN ${2:-} 2> $WORK/$1.err; echo \$? > $WORK/$1.rc; stty -g > $WORK/$1.after; stty -a > $WORK/$1.stty" Enter
 }
 
-check_given_back() {   # tag
+check_given_back() {   # tag [expected exit code]
   wait_file "$WORK/$1.rc" || { fail "$1: qz-cfg did not end"; return; }
   wait_file "$WORK/$1.stty" || { fail "$1: the shell did not come back"; return; }
-  [ "$(cat "$WORK/$1.rc")" = 0 ] || fail "$1: exit code $(cat "$WORK/$1.rc"), expected 0: $(cat "$WORK/$1.err")"
+  [ "$(cat "$WORK/$1.rc")" = "${2:-0}" ] || fail "$1: exit code $(cat "$WORK/$1.rc"), expected ${2:-0}: $(cat "$WORK/$1.err")"
   cmp -s "$WORK/$1.before" "$WORK/$1.after" || fail "$1: terminal modes not given back as found"
   grep -qE '(^| )icanon( |$)' "$WORK/$1.stty" && grep -qE '(^| )echo( |$)' "$WORK/$1.stty" ||
     fail "$1: terminal not sane afterwards: $(cat "$WORK/$1.stty")"
@@ -155,6 +155,23 @@ wait_for "Filename : VESKA.CFG" || fail "second run: the form did not come back"
 T send-keys -t cfg C-q
 check_given_back second
 [ "$(od -An -tx1 "$WORK/board/VESKA.CFG")" = "$before" ] || fail "^Q after a kept picker changed VESKA.CFG"
+
+# ---- a stop while loading: the terminal comes back and the message stays readable ----
+run_cfg stop nosuchdir/veska.cfg
+check_given_back stop 1
+wait_for "Uable to create NOSUCHDIR/VESKA.CFG" || fail "stop: the message is not on the terminal after the run"
+
+# ---- SIGTERM while the form runs: the terminal is given back ----
+run_cfg term
+wait_for "QZ-CFG v2.01, Configuration Utility" || fail "term: the title did not appear"
+shell_pid=$(T display-message -p -t cfg '#{pane_pid}')
+cfg_pid=$(pgrep -P "$shell_pid" -f "$BIN" | head -n 1)
+if [ -n "$cfg_pid" ]; then
+  kill -TERM "$cfg_pid"
+  check_given_back term 143
+else
+  fail "term: could not find the qz-cfg process"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
