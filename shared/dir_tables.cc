@@ -42,6 +42,7 @@ void ReadFatRecord(const uint8_t* raw, std::array<int32_t, kFatEntries>& table) 
 }  // namespace
 
 FatEntry FatEntryOf(const FatTables& tables, unsigned dir) {
+  if (dir >= kDirCount) return {-1, -1, -1};
   const size_t i = dir + 1;
   return {tables.FATstart[i], tables.FATfinish[i], tables.FATextend[i]};
 }

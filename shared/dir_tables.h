@@ -32,7 +32,8 @@ struct FatTables {
 struct FatEntry {
   int32_t start = 0, finish = 0, extend = 0;
 };
-FatEntry FatEntryOf(const FatTables& tables, unsigned dir);  // dir 0..255
+// dir 0..255; a number beyond the tables reads as a directory without records (-1).
+FatEntry FatEntryOf(const FatTables& tables, unsigned dir);
 
 // Fills all 256 entries whatever HighestDir says.
 void LoadDirTables(const MbbsConfig& cfg, DirNames& dirNames, FileOrder& fileOrder);

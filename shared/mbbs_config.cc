@@ -55,7 +55,9 @@ namespace {
 void LoadMbbsConfig(const std::string& path, MbbsConfig& block) {
   SharedFile file(path);
   bool opened = false;
-  OpenShared(file, 1, opened, kReadDenyNone, 10, 100);
+  // An empty name would attach the open to standard input; MBBS's file is
+  // then simply not there.
+  if (!path.empty()) OpenShared(file, 1, opened, kReadDenyNone, 10, 100);
   if (!opened) StopWithMbbsConfigMessage(path, " not found!");
   try {
     ReadBytes(file, block.data(), block.size());

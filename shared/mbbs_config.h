@@ -49,7 +49,8 @@ void SetMbbsDataPath(MbbsConfig& cfg, const std::string& path);  // cut to 255
 // retries 100 ms apart). A shorter file is accepted: the rest of the block
 // keeps what it held (the caller zero-fills it first). Returns only when the
 // file was read; otherwise prints the "not found!" or "is corrupt!" lines and
-// stops the run with exit code 1.
+// stops the run with exit code 1. An empty path is a file not found (it is
+// never taken as standard input).
 void LoadMbbsConfig(const std::string& path, MbbsConfig& block);
 
 // False, after printing programText (cut to 40) + " needs MBBS v10.0 or

@@ -135,6 +135,7 @@ TEST(LoadFatTables, ReadsTheThreeRecordsWithDirectoryDAtIndexDPlusOne) {
   EXPECT_EQ(FatEntryOf(tables, 0).extend, 200001);
   EXPECT_EQ(FatEntryOf(tables, 255).finish, 100256);
   EXPECT_EQ(tables.FATextend[0], 200000);  // index 0 belongs to no directory
+  EXPECT_EQ(FatEntryOf(tables, 256).start, -1);  // beyond the tables: no records
 }
 
 TEST(LoadFatTables, MissingFileIsNotFoundAndLeavesTheTables) {

@@ -83,6 +83,13 @@ TEST(LoadMbbsConfig, MissingFileStopsWithExitCodeOneAndThePathAsGiven) {
   EXPECT_EQ(console.text, "\nMBBS-Configuration file " + path + " not found!\n\n");
 }
 
+TEST(LoadMbbsConfig, EmptyPathIsNotFoundRatherThanStandardInput) {
+  ConsoleCapture console;
+  MbbsConfig block{};
+  EXPECT_EQ(ExitCodeOf([&] { LoadMbbsConfig("", block); }), 1);
+  EXPECT_EQ(console.text, "\nMBBS-Configuration file  not found!\n\n");
+}
+
 TEST(CheckMbbsVersion, OnlyVersionEightWarns) {
   struct Case {
     uint16_t version;
