@@ -127,6 +127,13 @@ done
 case "$(echo "$shot" | head -n 1)" in "╔"*"╗") ;; *) fail "glyphs: row 1 does not run from ╔ to ╗" ;; esac
 case "$(echo "$shot" | sed -n 25p)" in "╚"*"╝") ;; *) fail "glyphs: row 25 does not run from ╚ to ╝" ;; esac
 
+# The PC colours: the frame white (15) on blue (1), the title yellow (14).
+esc=$(printf '\033')
+top=$(T capture-pane -p -e -t keys | head -n 1)
+echo "$top" | grep -qF "${esc}[44m" || fail "colours: the frame is not on blue"
+echo "$top" | grep -qF "${esc}[97m" || fail "colours: the frame is not bright white"
+echo "$top" | grep -qF "${esc}[93m QZ-KEYECHO " || fail "colours: the title is not yellow"
+
 # ---- resize: too small shows a note, back at 80 x 25 the box is redrawn ----
 T resize-window -t keys -x 70 -y 20
 wait_for keys "Needs 80 x 25" || fail "resize to 70 x 20: no note"
