@@ -134,6 +134,10 @@ echo "$top" | grep -qF "${esc}[44m" || fail "colours: the frame is not on blue"
 echo "$top" | grep -qF "${esc}[97m" || fail "colours: the frame is not bright white"
 echo "$top" | grep -qF "${esc}[93m QZ-KEYECHO " || fail "colours: the title is not yellow"
 
+# The cursor stands where qz-keyecho put it: column 4, row 6.
+[ "$(T display-message -p -t keys '#{cursor_x} #{cursor_y} #{cursor_flag}')" = "3 5 1" ] ||
+  fail "cursor: not shown at column 4, row 6"
+
 # ---- resize: too small shows a note, back at 80 x 25 the box is redrawn ----
 T resize-window -t keys -x 70 -y 20
 wait_for keys "Needs 80 x 25" || fail "resize to 70 x 20: no note"
