@@ -2,35 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "shared/console.h"
+#include "support/hold_process.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A temporary folder with a LOGO-file and a FILELIST being written.
 class LogoFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qz-logo-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    SetConsoleCaptureForTests(&console_);
-  }
-  void TearDown() override {
-    SetConsoleCaptureForTests(nullptr);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { SetConsoleCaptureForTests(&console_); }
+  void TearDown() override { SetConsoleCaptureForTests(nullptr); }
 
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-
-  void WriteLogo(const std::string& bytes) const { std::ofstream(Path("LOGO.TXT"), std::ios::binary) << bytes; }
+  std::string Path(const char* name) const { return dir_.Path(name); }
+  void WriteLogo(const std::string& bytes) const { dir_.Write("LOGO.TXT", bytes); }
 
   // Runs the copy into a new FILELIST and returns the FILELIST's bytes.
   std::string Copy(const std::string& logoPath) {
@@ -40,13 +25,10 @@ class LogoFileTest : public ::testing::Test {
     EXPECT_TRUE(opened);
     CopyLogoFile(logoPath, filelist, 1, 0);
     CloseFile(filelist);
-    std::ifstream in(Path("FILELIST.TXT"), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return dir_.Read("FILELIST.TXT");
   }
 
-  fs::path dir_;
+  TempDir dir_;
   std::string console_;
 };
 
@@ -100,15 +82,11 @@ TEST_F(LogoFileTest, MissingFileWritesNothingToTheFilelist) {
 
 TEST_F(LogoFileTest, FileHeldDenyAllGivesOnlyTheEmptyLine) {
   WriteLogo("hidden\r\n");
-  // Another open that denies all sharing, as a program holding the file would.
-  SharedFile holder(Path("LOGO.TXT"));
-  bool held = false;
-  OpenShared(holder, 1, held, 0x12, 0, 0);
-  ASSERT_TRUE(held);
+  HeldFile other(Path("LOGO.TXT"), 0x12);  // read-write, deny all
+  ASSERT_TRUE(other.held);
   EXPECT_EQ(Copy(Path("LOGO.TXT")), "\r\n");
   EXPECT_EQ(console_, "Error reading LOGO-file: " + Path("LOGO.TXT") +
                           "\nProceeding without using any header-textfile\n\n");
-  CloseFile(holder);
 }
 
 }  // namespace
