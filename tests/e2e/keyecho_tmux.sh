@@ -138,6 +138,16 @@ echo "$top" | grep -qF "${esc}[93m QZ-KEYECHO " || fail "colours: the title is n
 [ "$(T display-message -p -t keys '#{cursor_x} #{cursor_y} #{cursor_flag}')" = "3 5 1" ] ||
   fail "cursor: not shown at column 4, row 6"
 
+# Cursor shape (0, 0) hides it (F1 in qz-keyecho), the normal shape shows it (F2).
+count=$((count + 1))
+T send-keys -t keys F1
+wait_for keys "Key $count: code 187, Extended_Key on" || fail "F1 gave no code 187"
+[ "$(T display-message -p -t keys '#{cursor_flag}')" = 0 ] || fail "cursor: shape (0, 0) did not hide it"
+count=$((count + 1))
+T send-keys -t keys F2
+wait_for keys "Key $count: code 188, Extended_Key on" || fail "F2 gave no code 188"
+[ "$(T display-message -p -t keys '#{cursor_flag}')" = 1 ] || fail "cursor: the normal shape did not show it"
+
 # ---- resize: too small shows a note, back at 80 x 25 the box is redrawn ----
 T resize-window -t keys -x 70 -y 20
 wait_for keys "Needs 80 x 25" || fail "resize to 70 x 20: no note"
