@@ -1,0 +1,44 @@
+#include "filelist/fildir_blocks.h"
+
+#include <algorithm>
+
+#include "shared/fildir_record.h"
+#include "shared/program_exit.h"
+
+uint32_t ReadRecordBlock(SharedFile& fildir, int64_t first, uint32_t count, std::vector<uint8_t>& buffer) {
+  const size_t bytes = static_cast<size_t>(count) * kFildirRecordSize;
+  if (buffer.size() < bytes) buffer.resize(bytes);
+  const size_t got = ReadBytesAt(fildir, first * static_cast<int64_t>(kFildirRecordSize), buffer.data(), bytes);
+  return static_cast<uint32_t>(got / kFildirRecordSize);
+}
+
+void RaiseShortRecordRead(const SharedFile& fildir, int64_t record) {
+  RaiseIoError(100, fildir.name, "record " + std::to_string(record) + " cannot be read whole");
+}
+
+void ForEachRecordInRange(SharedFile& fildir, int64_t first, int64_t last,
+                          const std::function<void(int64_t, const uint8_t*)>& visit) {
+  std::vector<uint8_t> buffer;
+  for (int64_t start = first; start <= last;) {
+    const uint32_t wanted = static_cast<uint32_t>(std::min<int64_t>(kRecordsPerBlock, last - start + 1));
+    const uint32_t got = ReadRecordBlock(fildir, start, wanted, buffer);
+    for (uint32_t i = 0; i < got; ++i) visit(start + i, buffer.data() + static_cast<size_t>(i) * kFildirRecordSize);
+    if (got < wanted) RaiseShortRecordRead(fildir, start + got);
+    start += got;
+  }
+}
+
+void ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count,
+                         const std::function<void(size_t index, const uint8_t*)>& visit) {
+  std::vector<uint8_t> buffer;
+  for (size_t i = 0; i < count;) {
+    // A run of consecutive record numbers, at most one block long.
+    size_t end = i + 1;
+    while (end < count && end - i < kRecordsPerBlock && records[end] == records[end - 1] + 1) ++end;
+    const uint32_t wanted = static_cast<uint32_t>(end - i);
+    const uint32_t got = ReadRecordBlock(fildir, records[i], wanted, buffer);
+    for (uint32_t k = 0; k < got; ++k) visit(i + k, buffer.data() + static_cast<size_t>(k) * kFildirRecordSize);
+    if (got < wanted) RaiseShortRecordRead(fildir, records[i] + got);
+    i = end;
+  }
+}

@@ -1,0 +1,30 @@
+// Reading FILDIR in large blocks of whole 256-byte records instead of a
+// system call per record.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "shared/fileshare.h"
+
+// Records per block read (about 256 KB).
+constexpr uint32_t kRecordsPerBlock = 1024;
+
+// Reads up to count whole records starting at record first into buffer
+// (resized as needed); returns how many whole records it got. Fewer than
+// count means the end of the file was reached.
+uint32_t ReadRecordBlock(SharedFile& fildir, int64_t first, uint32_t count, std::vector<uint8_t>& buffer);
+
+// Calls visit(record number, raw record) for every record from first to
+// last inclusive, in order, reading in blocks. A record behind the end of
+// the file is a short read: IoError 100, after the records before it.
+void ForEachRecordInRange(SharedFile& fildir, int64_t first, int64_t last,
+                          const std::function<void(int64_t, const uint8_t*)>& visit);
+
+// The same for a list of record numbers in ascending order; runs of
+// neighbouring records are read together.
+void ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count,
+                         const std::function<void(size_t index, const uint8_t*)>& visit);
+
+[[noreturn]] void RaiseShortRecordRead(const SharedFile& fildir, int64_t record);

@@ -1,0 +1,57 @@
+#include "filelist/fildir_update.h"
+
+#include <array>
+
+#include "filelist/run_state.h"
+#include "shared/clock.h"
+#include "shared/console.h"
+#include "shared/fildir_record.h"
+
+uint8_t TwoDigitYear(int fullYear) {
+  if (fullYear > 2000) return static_cast<uint8_t>(fullYear - 2000);
+  if (fullYear > 1900) return static_cast<uint8_t>(fullYear - 1900);
+  return static_cast<uint8_t>(fullYear);
+}
+
+namespace {
+
+void UpdateRecord(SharedFile& fildir, int32_t recordNumber) {
+  std::array<uint8_t, kFildirRecordSize> raw{};
+  SeekRecord(fildir, recordNumber);
+  ReadRecord(fildir, raw.data());
+  FildirRecord record = ReadFildirRecord(raw.data());
+
+  const LocalDateTime now = ClockNow();
+  record.Year = TwoDigitYear(now.year);
+  record.Month = static_cast<uint8_t>(now.month);
+  record.Day = static_cast<uint8_t>(now.day);
+  record.Hour = static_cast<uint8_t>(now.hour);
+  record.Minute = static_cast<uint8_t>(now.minute);
+  record.Second = static_cast<uint8_t>(now.second);
+  if (FileExists(record.FilePath)) {
+    // A file that exists but cannot be opened keeps the size on record.
+    const int32_t size = GetFileSize(record.FilePath);
+    if (size >= 0) record.FileSize = size;
+  }
+  WriteFildirDateTimeSize(record, raw.data());
+  SeekRecord(fildir, recordNumber);
+  WriteRecord(fildir, raw.data());
+  ConsoleWrite(".");
+}
+
+}  // namespace
+
+void UpdateFilelistEntriesInFildir(RunState& run) {
+  SharedFile fildir(run.DataPath + "FILDIR");
+  bool opened = false;
+  OpenShared(fildir, kFildirRecordSize, opened, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
+  if (!opened) {
+    ConsoleLine();
+    ConsoleLine("FILDIR is very heavily accessed at the moment!");
+    ConsoleLine("Date & Size of filelist(s) NOT updated");
+    return;
+  }
+  for (unsigned k = 0; k < run.FilelistEntries.Count; ++k) UpdateRecord(fildir, run.FilelistEntries.Records[k]);
+  CloseFile(fildir);
+  ConsoleLine();
+}

@@ -1,0 +1,187 @@
+#include "filelist/run.h"
+
+#include <memory>
+
+#include "filelist/directory_loop.h"
+#include "filelist/fildir_backup.h"
+#include "filelist/fildir_update.h"
+#include "filelist/listing_head.h"
+#include "filelist/logo_file.h"
+#include "filelist/run_state.h"
+#include "filelist/statistics_pass.h"
+#include "shared/console.h"
+#include "shared/program_exit.h"
+#include "shared/program_info.h"
+#include "shared/startup.h"
+
+namespace {
+
+constexpr unsigned kConfigNameLength = 79;
+constexpr uint32_t kConfigRetries = 10, kConfigRetryDelay = 10;
+
+const char* YesNo(uint8_t flag) { return flag != 0 ? "Yes!" : "No!"; }
+
+[[noreturn]] void Stop(std::initializer_list<Text> lines) {
+  for (const Text& line : lines) ConsoleLine(line);
+  EndProgram(1);
+}
+
+void LoadConfiguration(RunState& run, int argc, char** argv) {
+  const Text argument = argc > 1 ? Upper_String(Cut_255(argv[1])) : Text();
+  run.ConfigFileName = argc > 1 ? Left_Part(argument, kConfigNameLength) : Text("VESKA.CFG");
+  const Text& name = run.ConfigFileName;
+
+  if (GetFileSize(name) == static_cast<int32_t>(kOldConfigRecordSize))
+    Stop({"", "Configuration file " + name + " must be converted!", "", "Type \"QZ-CFG " + argument + " <enter>\"", ""});
+
+  SharedFile file(name);
+  bool opened = false;
+  OpenShared(file, 1, opened, kReadDenyNone, kConfigRetries, kConfigRetryDelay);
+  if (!opened) Stop({"", "Configuration file " + name + " not found!", "", "Usage: QZ-VESKA <Configuration file>", ""});
+  ConfigImage image{};
+  if (ReadBytes(file, image.data(), image.size()) < image.size())
+    Stop({"", "Configuration file " + name + " is corrupt!", ""});
+  CloseFile(file);
+  run.Config = ReadConfigRecord(image);
+}
+
+// The six blocks, asked of the memory guard in this order; MBBS's image is
+// zero-filled so that a short file leaves zeros behind its end.
+void AllocateBlocks(RunState& run) {
+  EnsureHeap("QZ-VESKA.Cfg", kMbbsConfigSize);
+  run.Mbbs = std::make_unique<MbbsConfig>();
+  EnsureHeap("QZ-VESKA.DirNames", 7936);
+  run.Names = std::make_unique<DirNames>();
+  EnsureHeap("QZ-VESKA.FileOrder", 256);
+  run.Order = std::make_unique<FileOrder>();
+  run.Mbbs->fill(0);
+  EnsureHeap("QZ-VESKA.FATstart", kFatRecordSize);
+  EnsureHeap("QZ-VESKA.FATfinish", kFatRecordSize);
+  EnsureHeap("QZ-VESKA.FATextend", kFatRecordSize);
+  run.Fat = std::make_unique<FatTables>();
+}
+
+void LoadMbbsData(RunState& run) {
+  LoadMbbsConfig(run.Config.MbbsConfigPath, *run.Mbbs);
+  CheckMbbsVersion(kProgramText, MbbsConfigVersion(*run.Mbbs));
+  ExpandBbsName(*run.Mbbs, "");
+  LoadDirTables(*run.Mbbs, *run.Names, *run.Order);
+  bool found = false;
+  LoadFatTables(*run.Mbbs, *run.Fat, found);
+  run.BbsName = MbbsBbsName(*run.Mbbs);
+  run.DataPath = MbbsDataPath(*run.Mbbs);
+  run.HighestDir = MbbsHighestDir(*run.Mbbs);
+  if (!found) Stop({"", "Fatal Error : " + Upper_String(run.DataPath) + "FILFAT not found!"});
+}
+
+void SetSelectionRules(RunState& run) {
+  ConfigRecord& cfg = run.Config;
+  if (cfg.PrivateOnly != 0) cfg.IncludePrivate = 0;
+  run.Rules.LastMonthOnly = cfg.LastMonthOnly != 0;
+  run.Rules.PrivateOnly = cfg.PrivateOnly != 0;
+  run.Rules.IncludePrivate = cfg.IncludePrivate != 0;
+  run.Rules.ConfExcluded = cfg.ConfExcluded;
+  run.Rules.PublicConf = MbbsPublicConf(*run.Mbbs);
+}
+
+void ShowSettings(const RunState& run) {
+  const ConfigRecord& cfg = run.Config;
+  ConsoleLine("Using following info from the configuration file : " + run.ConfigFileName);
+  if (cfg.LogoPath.empty())
+    ConsoleLine("LOGO file            : None");
+  else if (FileExists(cfg.LogoPath))
+    ConsoleLine("LOGO file            : " + cfg.LogoPath);
+  const char* include = cfg.PrivateOnly != 0      ? "ONLY Private files!"
+                        : cfg.IncludePrivate != 0 ? "Both public and private files!"
+                                                  : "Public files!";
+  ConsoleLine(Text("Files to include     : ") + include);
+  ConsoleLine(Text("Sorted filelist      : ") + YesNo(cfg.Sorted));
+  ConsoleLine(Text("Use extended ASCII   : ") + YesNo(cfg.ExtendedAscii));
+  ConsoleLine(Text("Scan last month only : ") + YesNo(cfg.LastMonthOnly));
+}
+
+void CreateFilelist(RunState& run) {
+  run.Filelist.name = run.Config.FilelistPath;
+  bool opened = false;
+  CreateTextShared(run.Filelist, opened, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
+  if (!opened) Stop({"", "Unable to create " + run.Config.FilelistPath});
+}
+
+void WriteFilelistLines(RunState& run, const std::vector<Text>& lines) {
+  for (const Text& line : lines) WriteTextLine(run.Filelist, line);
+}
+
+void OpenFildirForLoop(RunState& run) {
+  run.Fildir.name = run.DataPath + "FILDIR";
+  bool opened = false;
+  OpenShared(run.Fildir, kFildirRecordSize, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
+  if (!opened)
+    Stop({"", "FILDIR is very heavily accessed or locked!", "", "Terminating QZ-VESKA.",
+          "Please re-run QZ-VESKA when FILDIR is less busy."});
+}
+
+void UpdateOwnEntries(RunState& run) {
+  ConsoleLine();
+  ConsoleLine("Updating size & date on " + run.FilelistBaseName + ".*");
+  if (run.FilelistEntries.Count > 0)
+    UpdateFilelistEntriesInFildir(run);
+  else
+    ConsoleLine("No matching files in FILDIR!");
+}
+
+int Run(RunState& run, int argc, char** argv) {
+  ConsoleLine(Text(kProgramText) + ", " + kCreditLine);
+  LoadConfiguration(run, argc, argv);
+  AllocateBlocks(run);
+  LoadMbbsData(run);
+  run.FilelistBaseName = NamePart(run.Config.FilelistPath);
+  if (run.Config.BackupFildir != 0) CopyFildirBackup(Upper_String(run.DataPath + "FILDIR"), run.Config.BackupPath);
+  ConsoleLine();
+  SetSelectionRules(run);
+  ShowSettings(run);
+
+  CreateFilelist(run);
+  if (!run.Config.LogoPath.empty())
+    CopyLogoFile(run.Config.LogoPath, run.Filelist, run.Config.Retries, run.Config.RetryDelay);
+  if (run.Config.DirOrder == "F")
+    for (int p = 0; p <= run.HighestDir; ++p) (*run.Order)[static_cast<size_t>(p)] = static_cast<uint8_t>(p);
+
+  const bool extended = run.Config.ExtendedAscii != 0;
+  ConsoleLine();
+  ConsoleLine("Reading " + Upper_String(run.DataPath + "FILDIR"));
+  if (extended)
+    WriteExtendedHead(run);
+  else
+    WritePlainHead(run);
+  ConsoleLine();
+  ConsoleLine();
+  WriteFilelistLines(run, {"", ""});
+  WriteFilelistLines(run, DetailBannerLines(extended, run.BbsName));
+
+  OpenFildirForLoop(run);
+  ConsoleLine("Building filelist " + run.Config.FilelistPath);
+  RunDirectoryLoop(run);
+  CloseFile(run.Fildir);
+  WriteFilelistLines(run, {"", ""});
+  WriteFilelistLines(run, ClosingBannerLines(extended));
+  CloseFile(run.Filelist);
+
+  ConsoleLine();
+  if (run.Config.UpdateFilelistEntries != 0) UpdateOwnEntries(run);
+  ConsoleLine();
+  ConsoleLine("All done!");
+  ConsoleLine();
+  ConsoleLine(kClosingConsoleLine1);
+  ConsoleLine(kClosingConsoleLine2);
+  return 0;
+}
+
+}  // namespace
+
+int QzVeskaMain(int argc, char** argv) {
+  if (HandleInfoArguments(argc, argv, QzVeskaInfo)) return 0;
+  DetectMultitasker();
+  CheckSystem();
+  auto run = std::make_unique<RunState>();
+  return Run(*run, argc, argv);
+}

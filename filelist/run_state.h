@@ -1,0 +1,51 @@
+// The state of one QZ-VESKA run: settings, MBBS's tables, the statistics
+// of the pass and the open files. Created at start, dropped at exit.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "filelist/counters.h"
+#include "filelist/selection.h"
+#include "shared/config_record.h"
+#include "shared/dir_tables.h"
+#include "shared/fileshare.h"
+#include "shared/mbbs_config.h"
+#include "shared/text.h"
+
+constexpr size_t kMaxFilelistEntries = 20;
+
+// The FILDIR records that describe the FILELIST itself (the first 20).
+struct FilelistEntryList {
+  uint8_t Count = 0;
+  std::array<int32_t, kMaxFilelistEntries> Records{};
+};
+
+struct RunState {
+  ConfigRecord Config;
+  Text ConfigFileName;
+
+  // MBBS's configuration and the tables taken from it.
+  std::unique_ptr<MbbsConfig> Mbbs;
+  std::unique_ptr<DirNames> Names;
+  std::unique_ptr<FileOrder> Order;
+  std::unique_ptr<FatTables> Fat;
+  Text BbsName;       // after the "%" substitution
+  Text DataPath;      // as MBBS holds it
+  int HighestDir = 0;  // 0..255
+
+  SelectionRules Rules;
+  Text FilelistBaseName;
+
+  // Filled by the statistics pass.
+  Counters ListingTotals;
+  DirStatsTable DirStats{};
+  FilelistEntryList FilelistEntries;
+
+  // The directory being written: its header is still to come.
+  bool SectionPending = true;
+
+  SharedFile Filelist;
+  SharedFile Fildir;
+};
