@@ -26,7 +26,7 @@ const Text Glyph_Sample = {16, 17, 24, 25, 26, 27, ' ', static_cast<char>(249), 
 void Paint_Frame() {
   Draw_Filled_Box(1, 1, 80, 25, White, Blue, 2);
   Write_Centred(1, Yellow, Blue, " QZ-KEYECHO ");
-  Write_At(3, 3, White, Blue, "Keys show their codes; ^Q ends. Cursor: Ins block, Del line, F1 hide, F2 show.");
+  Write_At(3, 3, White, Blue, "Keys show their codes; ^Q ends. Cursor: Ins block, Del line, F1 off, F2 on");
   Write_At(3, 4, White, Blue, "Glyphs: " + Glyph_Sample);
   Draw_Box(3, 5, 78, 7, Grey, Blue, 1);
   Write_At(3, 8, Grey, Blue, "Earlier keys:");
