@@ -126,6 +126,11 @@ for glyph in "╔═" "═╗" "╚═" "═╝" "║" "┌─" "─┐" "│" "
 done
 case "$(echo "$shot" | head -n 1)" in "╔"*"╗") ;; *) fail "glyphs: row 1 does not run from ╔ to ╗" ;; esac
 case "$(echo "$shot" | sed -n 25p)" in "╚"*"╝") ;; *) fail "glyphs: row 25 does not run from ╚ to ╝" ;; esac
+row=2
+while [ $row -le 24 ]; do
+  case "$(echo "$shot" | sed -n ${row}p)" in "║"*"║") ;; *) fail "glyphs: row $row is not framed by ║" ;; esac
+  row=$((row + 1))
+done
 
 # The PC colours: the frame white (15) on blue (1), the title yellow (14).
 esc=$(printf '\033')
