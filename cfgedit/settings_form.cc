@@ -137,7 +137,7 @@ void FormLeaveCheck(uint8_t& field, uint8_t& action) {
     WarnWhenMissing(Copies.LogoPath);
   } else if (field == kOrderField && Copies.DirOrder != "F" && Copies.DirOrder != "L") {
     ShowMessageBox(50, 71, "'L' or 'F' please!", 1000, true);
-    Copies.DirOrder = "L";
+    Copies.DirOrder.assign(1, 'L');
     action = kActionReloadField;
     field = kOrderField - 1;
   }

@@ -158,7 +158,9 @@ TEST_F(ConfigFileTest, LoadFailuresStopWithExitCodeOne) {
     SetConsoleCaptureForTests(nullptr);
     EXPECT_EQ(console, c.console);
     if (holder) holder->Release();
-    if (!c.bytes.empty()) EXPECT_EQ(ReadFileBytes(c.fileName), c.bytes);
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(ReadFileBytes(c.fileName), c.bytes);
+    }
   }
 }
 
