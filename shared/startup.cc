@@ -15,14 +15,16 @@ int64_t heapLimit = -1;
 // What the programs rely on here is that the sharing modes of their opens are
 // really enforced: the lock emulation is tried on a temporary file. The DOS
 // version and processor checks always pass.
+const char* StartupFailure(unsigned dosVersion, bool processorOk, bool sharingOk) {
+  if (dosVersion < 320) return "This program requires DOS 3.20 or higher.";
+  if (!processorOk) return "This program requires at least a 80286 CPU.";
+  if (!sharingOk) return "This program requires SHARE.EXE to be installed.";
+  return nullptr;
+}
+
 void CheckSystem() {
-  const bool dosVersionOk = true;
-  const bool processorOk = true;
-  const bool sharingOk = ShareLocksWork();
-  const char* failure = nullptr;
-  if (!dosVersionOk) failure = "This program requires DOS 3.20 or higher.";
-  else if (!processorOk) failure = "This program requires at least a 80286 CPU.";
-  else if (!sharingOk) failure = "This program requires SHARE.EXE to be installed.";
+  constexpr unsigned kVersionStandIn = 500;   // no DOS here: its checks stand for a current one
+  const char* failure = StartupFailure(kVersionStandIn, true, ShareLocksWork());
   if (failure == nullptr) return;
   ConsoleLine(failure);
   EndProgram(99);

@@ -6,6 +6,9 @@
 // Ends the program with exit code 99 and its message when the sharing-mode
 // emulation does not work here.
 void CheckSystem();
+// The line of the first failed check in the order they are judged (DOS
+// version number major x 100 + minor, processor, sharing), or nullptr.
+const char* StartupFailure(unsigned dosVersion, bool processorOk, bool sharingOk);
 // Ends the program with two empty lines, "Out of memory @" + label and exit
 // code 203 when a block of size bytes cannot be had.
 void EnsureHeap(const std::string& label, int64_t size);

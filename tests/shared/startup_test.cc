@@ -20,6 +20,21 @@ TEST(CheckSystem, PassesWhereTheSharingLocksWork) {
   EXPECT_EQ(console.text, "");
 }
 
+TEST(CheckSystem, FirstFailedCheckInOrder) {
+  const char* dos = "This program requires DOS 3.20 or higher.";
+  const char* cpu = "This program requires at least a 80286 CPU.";
+  const char* share = "This program requires SHARE.EXE to be installed.";
+  struct Case {
+    unsigned version;
+    bool cpuOk, shareOk;
+    const char* line;
+  } cases[] = {
+      {310, true, true, dos},  {320, true, true, nullptr}, {1000, true, true, nullptr},
+      {300, true, false, dos}, {320, false, false, cpu},   {330, true, false, share},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(StartupFailure(c.version, c.cpuOk, c.shareOk), c.line) << c.version;
+}
+
 TEST(EnsureHeap, ExactLimitPassesOneByteMoreStops) {
   Captured console;
   SetHeapLimitForTests(1000);
