@@ -111,7 +111,9 @@ echo "$colours" | sed -n 24p | grep -q '\[[0-9;]*47m' || fail "first screen: the
 echo "$colours" | sed -n 4p | grep -q '\[[0-9;]*45m' || fail "first screen: field 1 is not on magenta"
 
 T send-keys -t cfg -l 'c:\bbs\bbsmajor.cnf'
-T send-keys -t cfg Down Down Down Down Down      # field 6: backup FILDIR
+T send-keys -t cfg Down Down
+T send-keys -t cfg -l 'files.txt'                # field 3: the FILELIST
+T send-keys -t cfg Down Down Down                # field 6: backup FILDIR
 T send-keys -t cfg -l 'n'
 T send-keys -t cfg Down
 T send-keys -t cfg -l 'n'                        # field 7: sorted
@@ -139,8 +141,9 @@ head -c 20 "$WORK/board/VESKA.CFG" | tail -c 19 | grep -qF 'C:\BBS\BBSMAJOR.CNF'
 
 if [ -x "$VESKA" ]; then
   (cd "$WORK/board" && "$VESKA" > "$WORK/veska.out" 2>&1)
-  grep -qF "Sorted filelist      : No!" "$WORK/veska.out" || fail "qz-veska does not read Sorted No: $(head -20 "$WORK/veska.out")"
-  grep -qF "Use extended ASCII   : Yes!" "$WORK/veska.out" || fail "qz-veska does not read extended ASCII Yes"
+  [ -s "$WORK/board/FILES.TXT" ] || fail "qz-veska wrote no FILELIST to the saved path FILES.TXT"
+  grep -aqF "Sorted filelist      : No!" "$WORK/veska.out" || fail "qz-veska does not read Sorted No: $(head -c 600 "$WORK/veska.out")"
+  grep -aqF "Use extended ASCII   : Yes!" "$WORK/veska.out" || fail "qz-veska does not read extended ASCII Yes"
 fi
 
 # ---- second run: the excluded directory is kept; ^Q writes nothing ----
