@@ -51,9 +51,12 @@ void Attach(SharedFile& f, int fd, uint32_t recordSize) {
   f.seekable = lseek(fd, 0, SEEK_CUR) != -1;
 }
 
+// Standard streams are read and written in sequence, sharing the offset with
+// the console's output even when redirected to a file.
 bool AttachStandardStream(SharedFile& f, int fd, uint32_t recordSize) {
   Attach(f, fd, recordSize);
   f.standardStream = true;
+  f.seekable = false;
   return true;
 }
 

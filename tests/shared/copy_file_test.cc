@@ -66,6 +66,8 @@ TEST_F(CopyFileTest, ResultCodes) {
   EXPECT_EQ(Copy("C:\\NONE.DAT", "C:\\X.BAK"), kCopySourceNotOpened);
   EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\NODIR\\X.BAK"), kCopyDestNotCreated);
   EXPECT_EQ(Copy("C:\\FILDIR.DAT", "Q:\\X.BAK"), kCopyDestNotCreated);
+  std::filesystem::create_directory(dir_.Path("FOLDER.BAK"));
+  EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\FOLDER.BAK"), kCopyDestNotCreated);
   {
     HeldFile mbbs("C:\\FILDIR.DAT", 0x32);   // denies reading
     EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\X.BAK"), kCopySourceNotOpened);

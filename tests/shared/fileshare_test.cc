@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shared/clock.h"
+#include "shared/console.h"
 #include "shared/program_exit.h"
 #include "support/hold_process.h"
 #include "support/temp_dir.h"
@@ -263,12 +264,14 @@ TEST_F(FileShareTest, WritingToAReadOnlyOpenRaisesAWriteError) {
 TEST_F(FileShareTest, EmptyNameCreatesOnStandardOutput) {
   SharedFile f("");
   bool created = false;
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStdout();   // standard output goes to a file meanwhile
+  ConsoleLine("Building filelist ...");
   CreateTextShared(f, created, kReadWriteDenyWrite, 10, 10);
   ASSERT_TRUE(created);
   WriteTextLine(f, "line \xC9");
   CloseFile(f);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "line \xC9\r\n");
+  ConsoleLine("All done!");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Building filelist ...\nline \xC9\r\nAll done!\n");
   EXPECT_TRUE(time_.sleeps.empty());
 }
 
