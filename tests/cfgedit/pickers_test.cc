@@ -139,7 +139,12 @@ TEST_F(PickerTest, AbortedPickerChangesNothingAndKeptPickerSetsTheChangedFlag) {
     EXPECT_EQ(Run(), kKeysRanOut);
     EXPECT_FALSE(Utility.Changed);
     EXPECT_EQ(Copies.DirExcluded[0], 0);
-    EXPECT_EQ(TakeScreenShot().cells, form.cells);   // the form is back as it was
+    const ScreenShot back = TakeScreenShot();
+    EXPECT_EQ(back.cells, form.cells);   // the form is back as it was, with its cursor
+    EXPECT_EQ(back.cursor.Column, form.cursor.Column);
+    EXPECT_EQ(back.cursor.Row, form.cursor.Row);
+    EXPECT_EQ(back.cursor.StartLine, form.cursor.StartLine);
+    EXPECT_EQ(back.cursor.EndLine, form.cursor.EndLine);
   }
 
   Restart();
