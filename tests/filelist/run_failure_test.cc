@@ -1,0 +1,133 @@
+// Every orderly stop of the run: its console lines, exit code 1, and the
+// previous FILELIST left as it was (no temporary file left behind).
+#include <filesystem>
+
+#include "run_fixture.h"
+#include "support/hold_process.h"
+
+namespace {
+
+const char kBoard[] = R"(
+bbs-name "Stop BBS"
+dir 0 General
+cfg FilelistPath "C:\BBS\FILELIST.TXT"
+cfg LogoPath ""
+cfg BackupFildir no
+cfg UpdateFilelistEntries no
+cfg Sorted no
+cfg Retries 1
+cfg RetryDelay 0
+file 0 ONE.ZIP desc="One file" size=1000
+file 0 TWO.ZIP desc="Two files" size=2000
+)";
+
+const char kPrevious[] = "previous FILELIST\r\n";
+
+class RunFailureTest : public RunFixture {
+ protected:
+  void PrepareBoard(const std::string& extra) {
+    MakeBoard(std::string(kBoard) + extra);
+    WriteBoardFile("BBS/FILELIST.TXT", kPrevious);
+  }
+  void ExpectPreviousFilelistKept() {
+    EXPECT_EQ(Filelist(), kPrevious);
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(BoardPath("BBS"))) {
+      (void)entry;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 3) << "BBS holds BBSMAJOR.CNF, DATA and FILELIST.TXT only";
+  }
+};
+
+const std::string kBanner = "QZ-VESKA v4.02, Filelist generator for MBBS file databases\n";
+const std::string kSettings =
+    "\nUsing following info from the configuration file : VESKA.CFG\n"
+    "LOGO file            : None\n"
+    "Files to include     : Public files!\n"
+    "Sorted filelist      : No!\n"
+    "Use extended ASCII   : No!\n"
+    "Scan last month only : No!\n";
+
+TEST_F(RunFailureTest, ConfigurationFileStops) {
+  struct Case {
+    const char* what;
+    std::string extra;
+    std::vector<std::string> args;
+    std::string console;
+  } cases[] = {
+      {"not found", "", {"missing.cfg"},
+       kBanner + "\nConfiguration file MISSING.CFG not found!\n\nUsage: QZ-VESKA <Configuration file>\n\n"},
+      {"555 bytes, with argument", "cfg-size 555\n", {"veska.cfg"},
+       kBanner + "\nConfiguration file VESKA.CFG must be converted!\n\nType \"QZ-CFG VESKA.CFG <enter>\"\n\n"},
+      {"555 bytes, no argument", "cfg-size 555\n", {},
+       kBanner + "\nConfiguration file VESKA.CFG must be converted!\n\nType \"QZ-CFG  <enter>\"\n\n"},
+      {"700 bytes", "cfg-size 700\n", {"VESKA.CFG"}, kBanner + "\nConfiguration file VESKA.CFG is corrupt!\n\n"},
+      {"FILFAT shorter than its three tables", "filfat-size 3083\n", {"VESKA.CFG"},
+       kBanner + "\nFatal Error : C:\\BBS\\DATA\\FILFAT is corrupt!\n"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrepareBoard(c.extra);
+    const RunResult run = Run(c.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.console, c.console);
+    ExpectPreviousFilelistKept();
+  }
+}
+
+TEST_F(RunFailureTest, FilfatNotFound) {
+  PrepareBoard("");
+  std::filesystem::remove(BoardPath("BBS/DATA/FILFAT"));
+  const RunResult run = Run();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.console, kBanner + "\nFatal Error : C:\\BBS\\DATA\\FILFAT not found!\n");
+  ExpectPreviousFilelistKept();
+}
+
+TEST_F(RunFailureTest, MbbsConfigurationMissing) {
+  PrepareBoard("cfg MbbsConfigPath \"C:\\BBS\\NONE.CNF\"\n");
+  const RunResult run = Run();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.console.find("NONE.CNF"), std::string::npos) << run.console;
+  ExpectPreviousFilelistKept();
+}
+
+TEST_F(RunFailureTest, FilelistCannotBeCreated) {
+  PrepareBoard("cfg FilelistPath \"C:\\NOWHERE\\FILELIST.TXT\"\n");
+  const RunResult run = Run();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.console, kBanner + kSettings + "\nUnable to create C:\\NOWHERE\\FILELIST.TXT\n");
+  ExpectPreviousFilelistKept();
+}
+
+TEST_F(RunFailureTest, FildirLockedForThePass) {
+  for (const bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "extended" : "plain");
+    PrepareBoard(extended ? "cfg ExtendedAscii yes\n" : "cfg ExtendedAscii no\n");
+    HeldFile holder("C:\\BBS\\DATA\\FILDIR", 0x12);  // read-write, deny all
+    ASSERT_TRUE(holder.held);
+    const RunResult run = Run();
+    EXPECT_EQ(run.exitCode, 1);
+    std::string settings = kSettings;
+    if (extended) settings.replace(settings.find("ASCII   : No!"), 13, "ASCII   : Yes!");
+    EXPECT_EQ(run.console, kBanner + settings + "\nReading C:\\BBS\\DATA\\FILDIR\n\n" +
+                               (extended ? "FILDIR is very heavily accessed or locked at the moment!\n"
+                                         : "FILDIR is very heavily accessed at the moment!\n") +
+                               "\nTerminating QZ-VESKA.\nPlease re-run QZ-VESKA when FILDIR is less busy.\n");
+    ExpectPreviousFilelistKept();
+  }
+}
+
+TEST_F(RunFailureTest, RangeRecordBehindTheEndIsAShortRead) {
+  PrepareBoard("fat 0 finish=5\n");
+  testing::internal::CaptureStderr();
+  const RunResult run = Run();
+  const std::string stderrText = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.exitCode, 100);
+  EXPECT_NE(stderrText.find("FILDIR"), std::string::npos) << stderrText;
+  EXPECT_NE(run.console.find("Building filelist C:\\BBS\\FILELIST.TXT\n."), std::string::npos) << run.console;
+  ExpectPreviousFilelistKept();
+}
+
+}  // namespace
