@@ -67,16 +67,19 @@ std::string MakeDescription(Random& r) {
 
 int32_t MakeSize(Random& r) {
   const uint32_t k = r.Below(100);
-  if (k < 60) return static_cast<int32_t>(1000 + r.Below(500000));
-  if (k < 95) return static_cast<int32_t>(500000 + r.Below(4500000));
-  return static_cast<int32_t>(5000000 + r.Below(35000000));
+  if (k < 70) return static_cast<int32_t>(1000 + r.Below(300000));
+  if (k < 98) return static_cast<int32_t>(300000 + r.Below(2700000));
+  return static_cast<int32_t>(3000000 + r.Below(37000000));
 }
 
+// Mostly small counts; one record in five thousand is a favourite with more
+// than 99999 downloads.
 int32_t MakeDownloads(Random& r) {
-  const uint32_t k = r.Below(100);
-  if (k < 50) return static_cast<int32_t>(r.Below(50));
-  if (k < 97) return static_cast<int32_t>(r.Below(2000));
-  return static_cast<int32_t>(r.Below(200000));
+  const uint32_t k = r.Below(10000);
+  if (k < 6000) return static_cast<int32_t>(r.Below(10));
+  if (k < 9500) return static_cast<int32_t>(r.Below(200));
+  if (k < 9998) return static_cast<int32_t>(r.Below(2000));
+  return static_cast<int32_t>(100000 + r.Below(100000));
 }
 
 FileSpec MakeFile(Random& r, unsigned dir) {
