@@ -76,9 +76,9 @@ int32_t MakeSize(Random& r) {
 // than 99999 downloads.
 int32_t MakeDownloads(Random& r) {
   const uint32_t k = r.Below(10000);
-  if (k < 6000) return static_cast<int32_t>(r.Below(10));
-  if (k < 9500) return static_cast<int32_t>(r.Below(200));
-  if (k < 9998) return static_cast<int32_t>(r.Below(2000));
+  if (k < 7000) return static_cast<int32_t>(r.Below(5));
+  if (k < 9900) return static_cast<int32_t>(r.Below(100));
+  if (k < 9998) return static_cast<int32_t>(r.Below(1000));
   return static_cast<int32_t>(100000 + r.Below(100000));
 }
 
