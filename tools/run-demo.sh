@@ -20,7 +20,8 @@ done
 
 rm -rf "$board"
 mkdir -p "$board"
-eval "$("$build/qz-mkboard" "$source_dir/demo/board.txt" "$board")"
+drives=$("$build/qz-mkboard" "$source_dir/demo/board.txt" "$board")
+eval "$drives"
 
 echo "Demo board written to $board (drive C: is $QZ_DRIVE_C)"
 echo
