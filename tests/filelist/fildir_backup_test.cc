@@ -1,0 +1,90 @@
+// The FILDIR backup copy: one console line per result, the old backup kept
+// when the copy fails.
+#include "filelist/fildir_backup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run_fixture.h"
+#include "shared/console.h"
+#include "support/hold_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class FildirBackupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetConsoleCaptureForTests(&console_);
+    dir_.Write("DATA/FILDIR", std::string(512, 'R'));
+    dir_.Write("FILDIR.BAK", "old backup");
+  }
+  void TearDown() override { SetConsoleCaptureForTests(nullptr); }
+  std::string Backup(const std::string& source, const std::string& target) {
+    console_.clear();
+    CopyFildirBackup(source, target);
+    return console_;
+  }
+  static std::string Expected(const std::string& source, const std::string& target, const std::string& result) {
+    return "\nCopying: " + source + " to " + target + "\n\n" + result + "\n";
+  }
+
+  TempDir dir_;
+  std::string console_;
+};
+
+TEST_F(FildirBackupTest, CopySuccessful) {
+  const std::string source = dir_.Path("DATA/FILDIR"), target = dir_.Path("FILDIR.BAK");
+  EXPECT_EQ(Backup(source, target), Expected(source, target, "Copy successful"));
+  EXPECT_EQ(dir_.Read("FILDIR.BAK"), std::string(512, 'R'));
+}
+
+TEST_F(FildirBackupTest, SameFileInAnotherCaseIsNotCopied) {
+  const std::string source = dir_.Path("DATA/FILDIR"), target = dir_.Path("DATA/fildir");
+  EXPECT_EQ(Backup(source, target), Expected(source, target, "Copy successful"));
+  EXPECT_EQ(dir_.Read("DATA/FILDIR"), std::string(512, 'R'));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path("DATA"))) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(FildirBackupTest, FailuresKeepTheOldBackup) {
+  const std::string target = dir_.Path("FILDIR.BAK");
+  const std::string missing = dir_.Path("DATA/NOFILE");
+  EXPECT_EQ(Backup(missing, target), Expected(missing, target, "Cannot open " + missing));
+  EXPECT_EQ(dir_.Read("FILDIR.BAK"), "old backup");
+
+  const std::string source = dir_.Path("DATA/FILDIR");
+  {
+    HeldFile holder(source, 0x12);  // read-write, deny all
+    ASSERT_TRUE(holder.held);
+    EXPECT_EQ(Backup(source, target), Expected(source, target, "Cannot open " + source));
+  }
+  EXPECT_EQ(dir_.Read("FILDIR.BAK"), "old backup");
+
+  const std::string nowhere = dir_.Path("NOWHERE/FILDIR.BAK");
+  EXPECT_EQ(Backup(source, nowhere), Expected(source, nowhere, "Unable to create " + nowhere));
+}
+
+class RunBackupTest : public RunFixture {};
+
+TEST_F(RunBackupTest, BackupBeforeTheSettings) {
+  MakeBoard(R"(
+dir 0 Zero
+file 0 ONE.ZIP
+cfg FilelistPath "C:\BBS\FILELIST.TXT"
+cfg LogoPath ""
+cfg UpdateFilelistEntries no
+cfg BackupFildir yes
+cfg BackupPath "C:\BBS\FILDIR.BAK"
+)");
+  const RunResult run = Run();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.console.substr(0, run.console.find("Using")),
+            "QZ-VESKA v4.02, Filelist generator for MBBS file databases\n"
+            "\nCopying: C:\\BBS\\DATA\\FILDIR to C:\\BBS\\FILDIR.BAK\n\nCopy successful\n\n");
+  EXPECT_EQ(BoardFile("BBS/FILDIR.BAK"), BoardFile("BBS/DATA/FILDIR"));
+}
+
+}  // namespace
