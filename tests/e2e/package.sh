@@ -85,10 +85,10 @@ check_output() {  # label expected command...
 }
 check_output "qz-veska --version" "QZ-VESKA v4.02" "$root/usr/bin/qz-veska" --version
 check_output "qz-cfg --version" "QZ-CFG v2.01" "$root/usr/bin/qz-cfg" --version
-check_output "qz-veska --help" "Usage: QZ-VESKA <Configuration file>" \
-  sh -c '"$1" --help | head -n 1' sh "$root/usr/bin/qz-veska"
-check_output "qz-cfg -h" "Usage: QZ-CFG <Configuration file>" \
-  sh -c '"$1" -h | head -n 1' sh "$root/usr/bin/qz-cfg"
+# The first line of the help, with the program's own exit status.
+first_line() { "$@" >"$work/help" && head -n 1 "$work/help"; }
+check_output "qz-veska --help" "Usage: QZ-VESKA <Configuration file>" first_line "$root/usr/bin/qz-veska" --help
+check_output "qz-cfg -h" "Usage: QZ-CFG <Configuration file>" first_line "$root/usr/bin/qz-cfg" -h
 
 if [ -f "$root/usr/share/doc/qz-veska/examples/VESKA.CFG" ]; then
   size=$(wc -c <"$root/usr/share/doc/qz-veska/examples/VESKA.CFG")
