@@ -2,11 +2,13 @@
 # Builds QZ-VESKA and QZ-CFG and runs one of the project's tasks.
 #   ./build.sh test   install what is missing, build, run every test
 #   ./build.sh demo   install what is missing, build, run qz-veska on the demo board
+#   ./build.sh build  install what is missing, build
+#   ./build.sh package  build, then the Debian package into build/package
 set -eu
 cd "$(dirname "$0")"
 task=${1:-test}
 BUILD_DIR=${BUILD_DIR:-build}
-PACKAGES="g++ cmake make libgtest-dev libncurses-dev tmux"
+PACKAGES="g++ cmake make libgtest-dev libncurses-dev tmux dpkg-dev groff-base man-db"
 
 missing=""
 for p in $PACKAGES; do
@@ -34,8 +36,11 @@ case "$task" in
     ;;
   build)
     ;;
+  package)
+    cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package"
+    ;;
   *)
-    echo "usage: ./build.sh test|demo|build" >&2
+    echo "usage: ./build.sh test|demo|build|package" >&2
     exit 2
     ;;
 esac

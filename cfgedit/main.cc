@@ -1,6 +1,7 @@
 // qz-cfg: the full-screen editor of qz-veska's configuration file.
 #include "cfgedit/utility_run.h"
 #include "shared/program_exit.h"
+#include "shared/program_info.h"
 #include "textui/terminal.h"
 
 namespace {
@@ -16,6 +17,7 @@ void CloseTerminal() { Terminal_Close(); }
 
 int QzCfgMain(int argc, char** argv) {
   // ---- Command-line options (before anything else) ----
+  if (HandleInfoArguments(argc, argv, QzCfgInfo)) return 0;
 
   // ---- The utility ----
   TerminalGuard guard;
