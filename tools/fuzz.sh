@@ -78,7 +78,8 @@ for t in $targets; do
   mkdir -p "$corpus" "$crashes"
   if [ -n "${FUZZ_RUNS:-}" ]; then limit="-runs=$FUZZ_RUNS"; else limit="-max_total_time=$seconds"; fi
   log=$build/fuzz-$t.log
-  echo "fuzz-$t: ${FUZZ_RUNS:+$FUZZ_RUNS runs}${FUZZ_RUNS:-$seconds s} (corpus $corpus)"
+  if [ -n "${FUZZ_RUNS:-}" ]; then what="$FUZZ_RUNS runs"; else what="$seconds s"; fi
+  echo "fuzz-$t: $what (corpus $corpus)"
   if (cd "$crashes" && "$build/fuzz-$t" "$limit" -max_len="$(max_len "$t")" -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$seeds/$t") >"$log" 2>&1; then
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
