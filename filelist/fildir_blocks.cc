@@ -32,13 +32,19 @@ void ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t cou
                          const std::function<void(size_t index, const uint8_t*)>& visit) {
   std::vector<uint8_t> buffer;
   for (size_t i = 0; i < count;) {
-    // A run of consecutive record numbers, at most one block long.
+    // Records close to each other are read in one block, the few records
+    // between them included.
+    const uint32_t first = records[i];
     size_t end = i + 1;
-    while (end < count && end - i < kRecordsPerBlock && records[end] == records[end - 1] + 1) ++end;
-    const uint32_t wanted = static_cast<uint32_t>(end - i);
-    const uint32_t got = ReadRecordBlock(fildir, records[i], wanted, buffer);
-    for (uint32_t k = 0; k < got; ++k) visit(i + k, buffer.data() + static_cast<size_t>(k) * kFildirRecordSize);
-    if (got < wanted) RaiseShortRecordRead(fildir, records[i] + got);
+    while (end < count && records[end] - first < kRecordsPerBlock && records[end] - records[end - 1] <= kReadAcrossGap)
+      ++end;
+    const uint32_t wanted = records[end - 1] - first + 1;
+    const uint32_t got = ReadRecordBlock(fildir, first, wanted, buffer);
+    for (size_t k = i; k < end; ++k) {
+      const uint32_t at = records[k] - first;
+      if (at >= got) RaiseShortRecordRead(fildir, records[k]);
+      visit(k, buffer.data() + static_cast<size_t>(at) * kFildirRecordSize);
+    }
     i = end;
   }
 }

@@ -22,8 +22,11 @@ uint32_t ReadRecordBlock(SharedFile& fildir, int64_t first, uint32_t count, std:
 void ForEachRecordInRange(SharedFile& fildir, int64_t first, int64_t last,
                           const std::function<void(int64_t, const uint8_t*)>& visit);
 
-// The same for a list of record numbers in ascending order; runs of
-// neighbouring records are read together.
+// Records up to this far apart are fetched by one read.
+constexpr uint32_t kReadAcrossGap = 16;
+
+// The same for a list of record numbers in ascending order (repeats
+// allowed); records close to each other are read together.
 void ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count,
                          const std::function<void(size_t index, const uint8_t*)>& visit);
 
