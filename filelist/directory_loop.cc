@@ -5,6 +5,8 @@
 #include "filelist/run_state.h"
 #include "filelist/section_writer.h"
 #include "filelist/sorted_list.h"
+#include "shared/console.h"
+#include "shared/program_exit.h"
 
 namespace {
 
@@ -55,6 +57,19 @@ void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, Sorte
 }
 
 }  // namespace
+
+void OpenFildirForLoop(RunState& run) {
+  run.Fildir.name = run.DataPath + "FILDIR";
+  bool opened = false;
+  OpenShared(run.Fildir, kFildirRecordSize, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
+  if (opened) return;
+  ConsoleLine();
+  ConsoleLine("FILDIR is very heavily accessed or locked!");
+  ConsoleLine();
+  ConsoleLine("Terminating QZ-VESKA.");
+  ConsoleLine("Please re-run QZ-VESKA when FILDIR is less busy.");
+  EndProgram(1);
+}
 
 void RunDirectoryLoop(RunState& run) {
   ChainIndex chains;

@@ -5,5 +5,10 @@
 
 struct RunState;
 
-// FILDIR must be open in run.Fildir (256-byte records).
+// Opens DataPath + "FILDIR" into run.Fildir (256-byte records, shared read,
+// the configured retries). When it cannot be opened the run stops with the
+// busy-FILDIR lines and exit code 1.
+void OpenFildirForLoop(RunState& run);
+
+// FILDIR must be open in run.Fildir.
 void RunDirectoryLoop(RunState& run);

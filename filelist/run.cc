@@ -111,15 +111,6 @@ void WriteFilelistLines(RunState& run, const std::vector<Text>& lines) {
   for (const Text& line : lines) WriteTextLine(run.Filelist, line);
 }
 
-void OpenFildirForLoop(RunState& run) {
-  run.Fildir.name = run.DataPath + "FILDIR";
-  bool opened = false;
-  OpenShared(run.Fildir, kFildirRecordSize, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
-  if (!opened)
-    Stop({"", "FILDIR is very heavily accessed or locked!", "", "Terminating QZ-VESKA.",
-          "Please re-run QZ-VESKA when FILDIR is less busy."});
-}
-
 void UpdateOwnEntries(RunState& run) {
   ConsoleLine();
   ConsoleLine("Updating size & date on " + run.FilelistBaseName + ".*");

@@ -1,0 +1,40 @@
+// FILDIR locked when the directory loop opens it: the busy lines and exit code 1.
+#include "filelist/directory_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "filelist/run_state.h"
+#include "shared/console.h"
+#include "shared/program_exit.h"
+#include "support/hold_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(DirectoryLoopTest, FildirLockedForTheLoop) {
+  TempDir dir;
+  dir.Write("FILDIR", std::string(256, 'x'));
+  RunState run;
+  run.DataPath = dir.path + "/";
+  run.Config.Retries = 2;
+  HeldFile holder(dir.Path("FILDIR"), 0x12);  // read-write, deny all
+  ASSERT_TRUE(holder.held);
+  std::string console;
+  SetConsoleCaptureForTests(&console);
+  int code = -1;
+  try {
+    OpenFildirForLoop(run);
+  } catch (const ProgramExit& stop) {
+    code = stop.code;
+  }
+  SetConsoleCaptureForTests(nullptr);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(console,
+            "\nFILDIR is very heavily accessed or locked!\n\nTerminating QZ-VESKA.\n"
+            "Please re-run QZ-VESKA when FILDIR is less busy.\n");
+  holder.Release();
+  OpenFildirForLoop(run);
+  EXPECT_EQ(FileSizeRecords(run.Fildir), 1);
+}
+
+}  // namespace
