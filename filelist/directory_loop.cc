@@ -31,6 +31,16 @@ std::array<int64_t, kChainDirs> WantedChainStarts(const RunState& run) {
   return starts;
 }
 
+// An accepted record goes to the file line writer: the sorted list keeps
+// only its name and number, an unsorted line needs the whole record.
+void HandOver(RunState& run, unsigned dir, const uint8_t* raw, const FildirRecord& selection, int64_t number,
+              SortedList& list) {
+  if (run.Config.Sorted != 0)
+    WriteFileLine(run, dir, selection, number, &list);
+  else
+    WriteFileLine(run, dir, ReadFildirRecord(raw), number, &list);
+}
+
 void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, SortedList& list) {
   const bool sorted = run.Config.Sorted != 0;
   run.SectionPending = true;
@@ -40,17 +50,17 @@ void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, Sorte
   const FatEntry fat = FatEntryOf(*run.Fat, dir);
   if (fat.start <= fat.finish) {
     ForEachRecordInRange(run.Fildir, fat.start, fat.finish, [&](int64_t number, const uint8_t* raw) {
-      const FildirRecord record = ReadFildirRecord(raw);
-      if (PassesListingTest(record, run.Rules)) WriteFileLine(run, dir, record, number, &list);
+      const FildirRecord record = ReadSelectionFields(raw);
+      if (PassesListingTest(record, run.Rules)) HandOver(run, dir, raw, record, number, list);
     });
   }
 
   // The chain records the index found; tested again as they are read now.
   const std::vector<uint32_t>& chain = chains.records[dir];
   ForEachListedRecord(run.Fildir, chain.data(), chain.size(), [&](size_t index, const uint8_t* raw) {
-    const FildirRecord record = ReadFildirRecord(raw);
+    const FildirRecord record = ReadSelectionFields(raw);
     if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
-      WriteFileLine(run, dir, record, chain[index], &list);
+      HandOver(run, dir, raw, record, chain[index], list);
   });
 
   if (sorted && !run.SectionPending) WriteSortedSection(run, dir, list);

@@ -1,6 +1,23 @@
 #include "filelist/selection.h"
 
+#include "shared/bytes.h"
 #include "shared/clock.h"
+
+FildirRecord ReadSelectionFields(const uint8_t* raw) {
+  using namespace FildirOffset;
+  FildirRecord r;
+  r.FileName = ReadPString(raw, FileName, kFileNameCapacity);
+  r.Year = ReadU8(raw, Year);
+  r.Month = ReadU8(raw, Month);
+  r.Day = ReadU8(raw, Day);
+  r.FileSize = ReadS32(raw, FileSize);
+  r.Downloads = ReadS32(raw, Downloads);
+  r.DirNumber = ReadU16(raw, DirNumber);
+  r.ConfNumber = ReadS16(raw, ConfNumber);
+  r.Listable = ReadU8(raw, Listable);
+  r.MarkWord = ReadU16(raw, MarkWord);
+  return r;
+}
 
 bool WithinLastMonth(const FildirRecord& record, const SelectionRules& rules) {
   if (!rules.LastMonthOnly) return true;

@@ -22,6 +22,12 @@ struct SelectionRules {
 constexpr unsigned kDirStatsEntries = 256;
 using DirStatsTable = std::array<Counters, kDirStatsEntries>;
 
+// The fields the selection and the counting look at (name, date, size,
+// downloads, directory, conference, Listable, mark word), decoded from a raw
+// record without its path and description: cheaper for the passes that only
+// decide and count.
+FildirRecord ReadSelectionFields(const uint8_t* raw);
+
 // Dated no earlier than this moment one month ago (always true when
 // LastMonthOnly is off). Reads the clock on every call.
 bool WithinLastMonth(const FildirRecord& record, const SelectionRules& rules);

@@ -53,7 +53,7 @@ void WriteHead(RunState& run, bool extended) {
 }  // namespace
 
 void ExamineRecord(RunState& run, const unsigned char* raw, int64_t recordNumber) {
-  const FildirRecord record = ReadFildirRecord(raw);
+  const FildirRecord record = ReadSelectionFields(raw);
   CountRecord(record, run.Rules, run.ListingTotals, run.DirStats);
   if (run.Config.UpdateFilelistEntries == 0 || record.FileName.empty()) return;
   FilelistEntryList& entries = run.FilelistEntries;
