@@ -52,18 +52,30 @@ TEST_F(RunListingTest, PlainFilelistAndConsole) {
   EXPECT_TRUE(MatchesGolden(run.console, "tests/filelist/golden/run_plain_console.txt"));
 }
 
-TEST_F(RunListingTest, ExtendedSortedFilelist) {
-  MakeBoard(std::string(kBoard) + "cfg ExtendedAscii yes\ncfg Sorted yes\n");
-  const RunResult run = Run();
-  EXPECT_EQ(run.exitCode, 0);
-  const std::string filelist = Filelist();
-  EXPECT_TRUE(MatchesGolden(filelist, "tests/filelist/golden/run_extended_sorted.txt"));
-  // Every framed line (it starts with a frame or edge byte) is 79 bytes.
-  for (const std::string& line : SplitCrLf(filelist)) {
-    const auto first = static_cast<unsigned char>(line.empty() ? ' ' : line[0]);
-    if (first >= 176 && first <= 223) EXPECT_EQ(line.size(), 79u) << ReadableCp437(line);
+TEST_F(RunListingTest, ExtendedFilelists) {
+  struct Case {
+    const char* settings;
+    const char* golden;
+    const char* console;
+  } cases[] = {
+      {"cfg ExtendedAscii yes\n", "run_extended.txt", "Sorted filelist      : No!\nUse extended ASCII   : Yes!\n"},
+      {"cfg ExtendedAscii yes\ncfg Sorted yes\n", "run_extended_sorted.txt",
+       "Sorted filelist      : Yes!\nUse extended ASCII   : Yes!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    MakeBoard(std::string(kBoard) + c.settings);
+    const RunResult run = Run();
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string filelist = Filelist();
+    EXPECT_TRUE(MatchesGolden(filelist, std::string("tests/filelist/golden/") + c.golden));
+    // Every framed line (it starts with a frame or edge byte) is 79 bytes.
+    for (const std::string& line : SplitCrLf(filelist)) {
+      const auto first = static_cast<unsigned char>(line.empty() ? ' ' : line[0]);
+      if (first >= 176 && first <= 223) EXPECT_EQ(line.size(), 79u) << ReadableCp437(line);
+    }
+    EXPECT_NE(run.console.find(c.console), std::string::npos);
   }
-  EXPECT_NE(run.console.find("Sorted filelist      : Yes!\nUse extended ASCII   : Yes!\n"), std::string::npos);
 }
 
 }  // namespace
