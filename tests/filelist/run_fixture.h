@@ -41,9 +41,10 @@ class RunFixture : public ::testing::Test {
   // Writes the board of the description (qz-mkboard's format) into the
   // temporary folder and maps drive C: to it.
   void MakeBoard(const std::string& description) {
+    const std::string tool = std::string(QZ_BUILD_DIR) + "/qz-mkboard";
+    ASSERT_EQ(access(tool.c_str(), X_OK), 0) << tool << " is needed: build the qz-mkboard target first";
     const std::string file = dir_.Write("board.txt", description);
-    const std::string command =
-        std::string(QZ_BUILD_DIR) + "/qz-mkboard '" + file + "' '" + dir_.Path("board") + "' 2>&1";
+    const std::string command = tool + " '" + file + "' '" + dir_.Path("board") + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
