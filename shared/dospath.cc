@@ -62,9 +62,15 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The entry of dir named like component: the exact name when it exists,
 // otherwise the first case variant in byte order. "" when there is none.
-std::string FindEntry(const std::string& dir, const std::string& component) {
+// With filesOnly, folders are passed over (a file to be replaced).
+std::string FindEntry(const std::string& dir, const std::string& component, bool filesOnly = false) {
   if (Exists(Join(dir, component))) return component;
   if (component == "." || component == "..") return "";
   const std::string wanted = Upper_String(component);
@@ -76,6 +82,7 @@ std::string FindEntry(const std::string& dir, const std::string& component) {
   while (const dirent* e = readdir(d)) {
     const std::string name = e->d_name;
     if (name.size() != component.size() || Upper_String(name) != wanted) continue;
+    if (filesOnly && IsFolder(Join(dir, name))) continue;
     if (!found || name < best) best = name;
     found = true;
   }
@@ -112,6 +119,7 @@ std::string ResolveForCreate(const std::string& dosName) {
   const size_t last = split.components.size() - 1;
   const std::string dir = ResolveComponents(split, last);
   if (dir.empty()) return "";
-  const std::string entry = FindEntry(dir, split.components[last]);
+  // A folder whose name differs only in case is not the file: it is created as written.
+  const std::string entry = FindEntry(dir, split.components[last], true);
   return Join(dir, entry.empty() ? split.components[last] : entry);
 }

@@ -57,6 +57,19 @@ TEST_F(DosPathTest, CreateInACaseFoldedFolderReplacesAnExistingVariant) {
   EXPECT_EQ(std::filesystem::path(ResolveForCreate("C:\\BBS\\DATA\\FILFAT.DAT")), dir_.Path("bbs/data/Filfat.dat"));
 }
 
+TEST_F(DosPathTest, CreatePassesOverAFolderThatDiffersOnlyInCase) {
+  std::filesystem::create_directories(dir_.Path("out/FILELIST.TXT"));
+  EXPECT_EQ(std::filesystem::path(ResolveForCreate("C:\\OUT\\FileList.txt")), dir_.Path("out/FileList.txt"));
+  dir_.Write("out/filelist.txt", "old");
+  EXPECT_EQ(std::filesystem::path(ResolveForCreate("C:\\OUT\\FileList.txt")), dir_.Path("out/filelist.txt"));
+}
+
+TEST_F(DosPathTest, NationalLettersMatchTheirCapitals) {
+  dir_.Write("bbs/\x84rlig/\x94l.txt", "x");   // code page bytes of a and o with dots, lower case
+  EXPECT_EQ(std::filesystem::path(ResolveExisting("C:\\BBS\\\x8eRLIG\\\x99L.TXT")),
+            dir_.Path("bbs/\x84rlig/\x94l.txt"));
+}
+
 TEST_F(DosPathTest, RelativeNamesStartInTheCurrentFolder) {
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path);
