@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -57,9 +58,11 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+// A name whose folder refuses access counts as there, as a DOS directory
+// search that ends in "access denied" does; opening it fails all the same.
 bool Exists(const std::string& path) {
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
+  return lstat(path.c_str(), &st) == 0 || errno == EACCES;
 }
 
 bool IsFolder(const std::string& path) {
