@@ -138,14 +138,15 @@ static void Toggle_Insert_Mode() {
   }
 }
 
-// A key that types a character. Codes above 127 are typed only when they
-// came from a character key: as extended keys they are mouse events,
-// Shift-Tab or function keys.
+// A key that types a character: the printable codes and the national
+// letters of the key table, whatever key gave them (Alt-9 gives 134, the
+// code of a-ring). Codes 128 to 133 are typed letters only when they came
+// from a character key (as extended codes they are the mouse), and 143 only
+// then too (as an extended code it is Shift-Tab).
 static bool Is_Typed_Key(uint8_t key, bool extended) {
   if (key >= 32 && key <= 126) return true;
-  if (extended) return false;
-  if (key >= 128 && key <= 133) return true;  // typed u-umlaut, a-umlaut and their neighbours
-  return key == 134 || key == 143 || key == 145 || key == 146 || key == 155 || key == 157;
+  if ((key >= 128 && key <= 133) || key == 143) return !extended;
+  return key == 134 || key == 145 || key == 146 || key == 155 || key == 157;
 }
 
 // The key table, first matching row wins.

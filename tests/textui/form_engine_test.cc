@@ -282,6 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
                  .shown1 = "\x8f" + Fill(9)},
         FormCase{.name = "TypedUUmlautUpperCased", .keys = {T("\x81")}, .ended = false,
                  .shown1 = "\x9a" + Fill(9)},
+        // Alt-9 gives 134, the code of the letter a-ring, which the key table types.
+        FormCase{.name = "AltNineTypesARing", .keys = {X(Scan_Alt_9)}, .start = 2, .ended = false,
+                 .shown2 = "\x86" + Fill(4), .beeps = 0},
+        FormCase{.name = "AltNineUpperCasedInPathField", .keys = {X(Scan_Alt_9)}, .ended = false,
+                 .shown1 = "\x8f" + Fill(9), .beeps = 0},
         FormCase{.name = "CtrlLeftAndRight", .keys = {X(Scan_Ctrl_Right), X(Scan_Ctrl_Right), X(Scan_Ctrl_Left)},
                  .ended = false, .current = 2},
         FormCase{.name = "EnterAndTabGoOn", .keys = {kEnter, kTab, kTab}, .ended = false, .current = 4},
