@@ -25,7 +25,8 @@ void BuildChainIndex(SharedFile& fildir, const std::array<int64_t, kChainDirs>& 
       // directories' chains are passed over without being decoded.
       const uint16_t dir = ReadU16(raw, FildirOffset::DirNumber);
       if (dir >= kChainDirs || chainStart[dir] < 0 || number < chainStart[dir]) continue;
-      if (PassesListingTest(ReadSelectionFields(raw), rules)) index.records[dir].push_back(static_cast<uint32_t>(number));
+      if (PassesListingTest(ReadSelectionFields(raw), rules))
+        index.records[dir].push_back(static_cast<uint32_t>(number));
     }
     if (got < wanted) break;  // FILDIR became shorter meanwhile: the chain ends there
     block += got;

@@ -56,12 +56,14 @@ void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, Sorte
   }
 
   // The chain records the index found; tested again as they are read now.
+  // The chain runs to the end of FILDIR, wherever that is by now.
   const std::vector<uint32_t>& chain = chains.records[dir];
-  ForEachListedRecord(run.Fildir, chain.data(), chain.size(), [&](size_t index, const uint8_t* raw) {
-    const FildirRecord record = ReadSelectionFields(raw);
-    if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
-      HandOver(run, dir, raw, record, chain[index], list);
-  });
+  ForEachListedRecord(run.Fildir, chain.data(), chain.size(), PastTheEnd::EndsList,
+                      [&](size_t index, const uint8_t* raw) {
+                        const FildirRecord record = ReadSelectionFields(raw);
+                        if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
+                          HandOver(run, dir, raw, record, chain[index], list);
+                      });
 
   if (sorted && !run.SectionPending) WriteSortedSection(run, dir, list);
 }

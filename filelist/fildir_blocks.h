@@ -25,9 +25,15 @@ void ForEachRecordInRange(SharedFile& fildir, int64_t first, int64_t last,
 // Records up to this far apart are fetched by one read.
 constexpr uint32_t kReadAcrossGap = 16;
 
+// What a listed record behind the end of the file means.
+enum class PastTheEnd {
+  ShortRead,  // IoError 100, as a record read by its number
+  EndsList,   // the list ends there, as a chain read to the end of the file
+};
+
 // The same for a list of record numbers in ascending order (repeats
 // allowed); records close to each other are read together.
-void ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count,
+void ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count, PastTheEnd pastTheEnd,
                          const std::function<void(size_t index, const uint8_t*)>& visit);
 
 [[noreturn]] void RaiseShortRecordRead(const SharedFile& fildir, int64_t record);

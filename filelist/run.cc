@@ -32,7 +32,8 @@ void LoadConfiguration(RunState& run, int argc, char** argv) {
   const Text& name = run.ConfigFileName;
 
   if (GetFileSize(name) == static_cast<int32_t>(kOldConfigRecordSize))
-    Stop({"", "Configuration file " + name + " must be converted!", "", "Type \"QZ-CFG " + argument + " <enter>\"", ""});
+    Stop({"", "Configuration file " + name + " must be converted!", "", "Type \"QZ-CFG " + argument + " <enter>\"",
+          ""});
 
   SharedFile file(name);
   bool opened = false;

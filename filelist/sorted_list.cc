@@ -25,7 +25,7 @@ void WriteBatch(RunState& run, const SortedNode* nodes, size_t count) {
   for (size_t i = 0; i < count; ++i) records[i] = nodes[order[i]].recordNumber;
 
   std::vector<Text> lines(count);
-  ForEachListedRecord(run.Fildir, records.data(), count, [&](size_t index, const uint8_t* raw) {
+  ForEachListedRecord(run.Fildir, records.data(), count, PastTheEnd::ShortRead, [&](size_t index, const uint8_t* raw) {
     lines[order[index]] = BuildFileLine(ReadFildirRecord(raw), run.Rules.PublicConf);
   });
   for (const Text& line : lines) WriteTextLine(run.Filelist, line);

@@ -79,7 +79,8 @@ void RunStatisticsPass(RunState& run) {
     offset += static_cast<int64_t>(got);
     ConsoleWrite("..");
     // An incomplete record at the end of FILDIR is left out.
-    for (size_t i = 0; i + kFildirRecordSize <= got; i += kFildirRecordSize) ExamineRecord(run, buffer.data() + i, recordNumber++);
+    for (size_t i = 0; i + kFildirRecordSize <= got; i += kFildirRecordSize)
+      ExamineRecord(run, buffer.data() + i, recordNumber++);
     if (got < buffer.size()) break;
   } while (offset < size);
   CloseFile(fildir);

@@ -30,10 +30,11 @@ class FildirBlocksTest : public ::testing::Test {
 TEST_F(FildirBlocksTest, ListedRecords) {
   const std::vector<uint32_t> records = {0, 0, 3, 19, 20, 39};
   std::string seen;
-  ForEachListedRecord(fildir_, records.data(), records.size(), [&](size_t index, const uint8_t* raw) {
-    seen += std::to_string(index) + Mark(raw);
-    EXPECT_EQ(raw[255], raw[0]);
-  });
+  ForEachListedRecord(fildir_, records.data(), records.size(), PastTheEnd::ShortRead,
+                      [&](size_t index, const uint8_t* raw) {
+                        seen += std::to_string(index) + Mark(raw);
+                        EXPECT_EQ(raw[255], raw[0]);
+                      });
   EXPECT_EQ(seen, "0A1A2D3T4U5h");
 }
 
@@ -41,18 +42,26 @@ TEST_F(FildirBlocksTest, ListedRecordBehindTheEnd) {
   const std::vector<uint32_t> records = {38, 39, 40};
   std::string seen;
   try {
-    ForEachListedRecord(fildir_, records.data(), records.size(), [&](size_t, const uint8_t* raw) { seen += Mark(raw); });
+    ForEachListedRecord(fildir_, records.data(), records.size(), PastTheEnd::ShortRead,
+                        [&](size_t, const uint8_t* raw) { seen += Mark(raw); });
     ADD_FAILURE() << "no short read";
   } catch (const IoError& error) {
     EXPECT_EQ(error.code, 100);
   }
   EXPECT_EQ(seen, "gh");
+  // A chain simply ends with the file.
+  seen.clear();
+  const std::vector<uint32_t> chain = {10, 39, 40, 41, 90};
+  ForEachListedRecord(fildir_, chain.data(), chain.size(), PastTheEnd::EndsList,
+                      [&](size_t, const uint8_t* raw) { seen += Mark(raw); });
+  EXPECT_EQ(seen, "Kh");
 }
 
 TEST_F(FildirBlocksTest, RangeRunsIntoTheIncompleteTail) {
   std::string seen;
   try {
-    ForEachRecordInRange(fildir_, 37, 45, [&](int64_t n, const uint8_t* raw) { seen += std::to_string(n) + Mark(raw); });
+    ForEachRecordInRange(fildir_, 37, 45,
+                         [&](int64_t n, const uint8_t* raw) { seen += std::to_string(n) + Mark(raw); });
     ADD_FAILURE() << "no short read";
   } catch (const IoError& error) {
     EXPECT_EQ(error.code, 100);

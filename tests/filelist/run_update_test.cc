@@ -57,7 +57,9 @@ TEST_F(RunUpdateTest, EntriesGetTheRunsDateTimeAndTheirFilesSize) {
     const std::string before = Fildir();
     const RunResult run = Run();
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.console.find("\nBuilding filelist C:\\BBS\\FILELIST.TXT\n.\n\nUpdating size & date on FILELIST.*\n...\n\nAll done!\n"), std::string::npos)
+    EXPECT_NE(run.console.find("\nBuilding filelist C:\\BBS\\FILELIST.TXT\n.\n\n"
+                               "Updating size & date on FILELIST.*\n...\n\nAll done!\n"),
+              std::string::npos)
         << run.console;
     const std::string after = Fildir();
     ExpectOnlyDateTimeSizeChanged(before, after, 3);
