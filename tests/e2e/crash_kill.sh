@@ -1,0 +1,126 @@
+#!/bin/sh
+# qz-veska killed with SIGKILL at random moments of runs with the FILDIR
+# backup and the update on, alternating a plain sorted and an extended
+# configuration. After every kill:
+# - FILELIST is the previous file byte for byte, or a complete new one: the
+#   same (but for the time of creation) as a reference run of the same
+#   configuration on the FILDIR the killed run started from;
+# - the backup is the previous backup or a whole copy of that FILDIR;
+# - FILDIR has its size, and differs from the FILDIR before the run at most
+#   in the date, time and size bytes (115 to 124) of FILELIST's own record,
+#   whose date is then today's.
+# Temporary files a killed run leaves beside FILELIST and the backup are
+# counted and removed.
+#   sh crash_kill.sh BUILD_DIR SOURCE_DIR
+# CRASH_KILLS=N kills (default 300); CRASH_SEED=S for another sequence.
+set -eu
+build=$(cd "$1" && pwd)
+kills=${CRASH_KILLS:-300}
+seed=${CRASH_SEED:-1}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+make_board() {   # FOLDER
+  "$build/qz-mkboard" --generate 10000 --dirs 120 --seed 9 --set BackupFildir=yes --set UpdateFilelistEntries=yes \
+    --set Sorted=yes "$1" >/dev/null
+  "$build/qz-mkboard" --generate 10000 --dirs 120 --seed 9 --cfg-only --cfg-name EXT.CFG --set BackupFildir=yes \
+    --set UpdateFilelistEntries=yes --set ExtendedAscii=yes --set Sorted=no "$1" >/dev/null
+}
+board=$work/board
+ref=$work/ref
+make_board "$board"
+make_board "$ref"
+fildir=$board/BBS/DATA/FILDIR
+filelist=$board/BBS/FILELIST.TXT
+backup=$board/BBS/FILDIR.BAK
+export QZ_DRIVE_C="$board"
+
+normalized() { sed '/Listing created on/d' "$1"; }
+
+# The FILELIST a complete run of CONFIG makes from FILDIR-FILE (reference board, no backup, no update wanted:
+# neither touches the FILELIST's text).
+reference() {   # CONFIG FILDIR-FILE OUT
+  cp "$2" "$ref/BBS/DATA/FILDIR"
+  QZ_DRIVE_C="$ref" "$build/qz-veska" "$1" >/dev/null 2>&1 || fail "reference run failed"
+  normalized "$ref/BBS/FILELIST.TXT" >"$3"
+}
+
+# Two complete runs first: FILELIST, backup and FILELIST's own record in place.
+"$build/qz-veska" 'C:\VESKA.CFG' >/dev/null
+"$build/qz-veska" 'C:\EXT.CFG' >/dev/null
+
+# How long a run takes, in milliseconds (the kills fall within 1.5 times that).
+start=$(date +%s%N)
+for i in 1 2 3 4 5; do "$build/qz-veska" 'C:\VESKA.CFG' >/dev/null; done
+run_ms=$(( ($(date +%s%N) - start) / 5000000 ))
+[ "$run_ms" -ge 1 ] || run_ms=1
+
+year=$(date +%Y) month=$(date +%-m) day=$(date +%-d)
+[ "$year" -gt 2000 ] && year=$((year - 2000)) || year=$((year - 1900))
+today="$year $month $day"
+
+awk -v n="$kills" -v ms="$run_ms" -v seed="$seed" \
+  'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%.4f %d\n", rand() * ms * 1.5 / 1000, int(rand() * 2) }' \
+  >"$work/plan"
+
+landed=0 completed=0 old_filelist=0 new_filelist=0 old_backup=0 new_backup=0 updated=0 leftovers=0 n=0
+while read -r delay ext; do
+  n=$((n + 1))
+  if [ "$ext" = 1 ]; then cfg='C:\EXT.CFG'; else cfg='C:\VESKA.CFG'; fi
+  cp "$filelist" "$work/filelist.pre"
+  cp "$backup" "$work/backup.pre"
+  cp "$fildir" "$work/fildir.pre"
+
+  "$build/qz-veska" "$cfg" >/dev/null 2>"$work/err" &
+  pid=$!
+  sleep "$delay"
+  kill -KILL "$pid" 2>/dev/null || true
+  set +e
+  wait "$pid" 2>/dev/null
+  code=$?
+  set -e
+  case $code in
+    137) landed=$((landed + 1)) ;;
+    0) completed=$((completed + 1)) ;;
+    *) cat "$work/err" >&2; fail "kill $n: exit code $code" ;;
+  esac
+
+  # FILELIST: the old file or a complete new one.
+  if cmp -s "$filelist" "$work/filelist.pre"; then
+    old_filelist=$((old_filelist + 1))
+  else
+    reference "$cfg" "$work/fildir.pre" "$work/expected"
+    normalized "$filelist" | cmp -s - "$work/expected" || {
+      cp "$filelist" /tmp/crash-filelist.torn 2>/dev/null || true
+      fail "kill $n (after ${delay}s): FILELIST is neither the old nor a complete new one"
+    }
+    new_filelist=$((new_filelist + 1))
+  fi
+
+  # The backup: the old one or a whole copy of FILDIR as the run found it.
+  if cmp -s "$backup" "$work/backup.pre"; then old_backup=$((old_backup + 1))
+  elif cmp -s "$backup" "$work/fildir.pre"; then new_backup=$((new_backup + 1))
+  else fail "kill $n (after ${delay}s): the backup is neither the old one nor a copy of FILDIR"; fi
+
+  # FILDIR: whole records, only FILELIST's own record (record 0) updated.
+  [ "$(wc -c <"$fildir")" = "$(wc -c <"$work/fildir.pre")" ] || fail "kill $n: FILDIR changed size"
+  if ! cmp -s "$fildir" "$work/fildir.pre"; then
+    bad=$(cmp -l "$work/fildir.pre" "$fildir" | awk '{ o = $1 - 1; if (o >= 256 || o % 256 < 115 || o % 256 > 124) print o }' | head -1)
+    [ -z "$bad" ] || fail "kill $n: FILDIR byte $bad changed"
+    got=$(od -An -tu1 -j115 -N3 "$fildir" | awk '{ print $1, $2, $3 }')
+    [ "$got" = "$today" ] || fail "kill $n: FILELIST's record changed but its date is $got, not $today"
+    updated=$((updated + 1))
+  fi
+
+  for f in "$board/BBS"/.*.qz* "$board/BBS/DATA"/.*.qz*; do
+    [ -e "$f" ] || continue
+    leftovers=$((leftovers + 1))
+    rm -f "$f"
+  done
+done <"$work/plan"
+
+echo "runs of about $run_ms ms: $kills kill signals, $landed killed runs, $completed completed before the signal"
+echo "FILELIST old $old_filelist, complete new $new_filelist; backup old $old_backup, new $new_backup; FILDIR updated $updated"
+echo "temporary files left by killed runs (removed): $leftovers"
+echo "PASS: torn files 0"
