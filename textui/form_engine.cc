@@ -227,7 +227,9 @@ void Erase_Field(uint8_t id) {
 
 // ---- Files ----
 
+// A name ending in a separator has no entry name to search for: nothing is
+// found, even when the folder exists.
 bool File_Exists(const std::string& path) {
-  if (path.empty()) return false;
+  if (path.empty() || path.back() == '\\' || path.back() == '/') return false;
   return !ResolveExisting(path).empty();
 }

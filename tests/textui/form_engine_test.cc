@@ -478,6 +478,9 @@ TEST(FileExists, FindsFilesAndDirectories) {
   EXPECT_TRUE(File_Exists(QZ_SOURCE_DIR "/textui"));
   EXPECT_FALSE(File_Exists(QZ_SOURCE_DIR "/no such file here"));
   EXPECT_FALSE(File_Exists(""));
+  // A name that ends in a separator names no entry: the search finds nothing.
+  EXPECT_FALSE(File_Exists(QZ_SOURCE_DIR "/textui/"));
+  EXPECT_FALSE(File_Exists(QZ_SOURCE_DIR "\\textui\\"));
 }
 
 // ---- Programming errors ----
