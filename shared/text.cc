@@ -136,39 +136,87 @@ Text Now_Text(char separator) {
   return ZeroPadded(now.hour, 2) + separator + ZeroPadded(now.minute, 2) + separator + ZeroPadded(now.second, 2);
 }
 
-// The value v = numerator / denominator is rounded as v + 0.6 / 10^d and cut
-// toward zero to d decimals. This is computed exactly on integers:
-// trunc((10 * numerator * 10^d + 6 * denominator) / (10 * denominator)).
-// Decimals beyond 18 are written as zeros.
-Text Format_Real(int64_t numerator, int64_t denominator, unsigned width, unsigned decimals) {
-  if (denominator == 0) denominator = 1;
-  if (denominator < 0) {
-    numerator = -numerator;
-    denominator = -denominator;
+namespace {
+
+// The fixed-point text of a sum carries 20 decimals; decimals asked beyond
+// them are written as zeros.
+constexpr unsigned kFixedDecimals = 20;
+
+// Compares c x 10^t with 6 x den (c <= den <= 2^63) without overflow:
+// negative, 0 or positive.
+int CompareScaledWithSix(unsigned __int128 c, unsigned t, unsigned __int128 den) {
+  if (c == 0) return -1;
+  if (t >= 20) return 1;   // 10^20 exceeds 6 x any 63-bit denominator
+  for (unsigned i = 0; i < t; ++i) c *= 10;
+  const unsigned __int128 six = 6 * den;
+  return c < six ? -1 : (c == six ? 0 : 1);
+}
+
+// Adds 1 to (or, when down, takes 1 from) a positive text of decimal digits.
+void StepDigits(Text& digits, bool down) {
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (!down && digits[i] < '9') {
+      ++digits[i];
+      return;
+    }
+    if (down && digits[i] > '0') {
+      --digits[i];
+      return;
+    }
+    digits[i] = down ? '9' : '0';
   }
-  const unsigned exact = decimals > 18 ? 18 : decimals;
-  __int128 scale = 1;
-  for (unsigned i = 0; i < exact; ++i) scale *= 10;
-  const __int128 top = static_cast<__int128>(numerator) * scale * 10 + static_cast<__int128>(denominator) * 6;
-  const __int128 bottom = static_cast<__int128>(denominator) * 10;
-  const bool negative = top < 0;
-  const __int128 scaled = (negative ? -top : top) / bottom;   // truncation toward zero
+  if (!down) digits.insert(digits.begin(), '1');
+}
 
-  Text digits;
-  for (__int128 v = scaled; v > 0; v /= 10) digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-  if (digits.size() < exact + 1) digits.insert(0, exact + 1 - digits.size(), '0');
-  Text whole = digits.substr(0, digits.size() - exact);
-  Text fraction = digits.substr(digits.size() - exact) + Text(decimals - exact, '0');
-
-  // Thousands separators, never directly behind the sign.
-  Text text = (negative ? "-" : "") + whole;
-  const size_t point = text.size();   // 0-based position of the "."
-  for (size_t at = point; at > 3;) {
+// Inserts "," at 3, 6, ... places left of the end of the whole part, as long
+// as the place is not the first and a digit stands in front of it.
+Text WithThousandsSeparators(Text text) {
+  for (size_t at = text.size(); at > 3;) {
     at -= 3;
-    if (at < 1 || !IsDigit(text[at - 1])) break;
+    if (!IsDigit(text[at - 1])) break;
     text.insert(at, ",");
   }
-  if (decimals > 0) text += "." + fraction;
+  return text;
+}
+
+}  // namespace
+
+// Format_Real of the exact value v = numerator / denominator: the sum
+// v + 0.6 / 10^d cut toward zero to d decimals (to the 20 of the fixed-point
+// text, the rest zeros). Computed exactly by long division: with k decimals
+// kept, |v| x 10^k = Z + r / den, and 0.6 / 10^d is 6 / 10^t at that scale.
+Text Format_Real(int64_t numerator, int64_t denominator, unsigned width, unsigned decimals) {
+  if (denominator == 0) denominator = 1;
+  bool negative = (numerator < 0) != (denominator < 0);
+  const unsigned __int128 magnitude = numerator < 0 ? -static_cast<__int128>(numerator) : numerator;
+  const unsigned __int128 den = denominator < 0 ? -static_cast<__int128>(denominator) : denominator;
+  const unsigned kept = decimals < kFixedDecimals ? decimals : kFixedDecimals;
+  const unsigned t = decimals - kept + 1;
+
+  Text digits = std::to_string(static_cast<uint64_t>(magnitude / den));   // Z, whole part first
+  unsigned __int128 r = magnitude % den;
+  for (unsigned i = 0; i < kept; ++i) {
+    r *= 10;
+    digits += static_cast<char>('0' + static_cast<int>(r / den));
+    r %= den;
+  }
+  const bool zero = digits.find_first_not_of('0') == Text::npos;
+  if (!negative) {
+    // Z + rest + 6 / 10^t: one more when rest + 6 / 10^t reaches 1.
+    if (CompareScaledWithSix(den - r, t, den) <= 0) StepDigits(digits, false);
+  } else {
+    // -(Z + rest - 6 / 10^t): one less when rest < 6 / 10^t; no sign when the
+    // sum is zero or positive.
+    const int restAgainstSix = CompareScaledWithSix(r, t, den);
+    if (restAgainstSix < 0 && !zero) StepDigits(digits, true);
+    if (zero && restAgainstSix <= 0) negative = false;
+  }
+
+  Text whole = digits.substr(0, digits.size() - kept);
+  const size_t firstDigit = whole.find_first_not_of('0');
+  whole = firstDigit == Text::npos ? "0" : whole.substr(firstDigit);
+  Text text = WithThousandsSeparators((negative ? "-" : "") + whole);
+  if (decimals > 0) text += "." + digits.substr(digits.size() - kept) + Text(decimals - kept, '0');
 
   if (width == 0) return Cut_255(text);
   if (text.size() > width) return Text(width, '*');

@@ -98,6 +98,11 @@ TEST(Format_Real, WholeNumbersAndKilobytes) {
       {1234567, 1000, 10, 1, "   1,234.6"},
       {5, 1, 0, 0, "5"},
       {5, 1, 6, 20, "******"},
+      // Decimals to the 20 of the fixed-point text are exact, the rest zeros.
+      {1, 3, 0, 19, "0.3333333333333333333"},
+      {2, 3, 0, 19, "0.6666666666666666667"},
+      {-2, 3, 0, 20, "-0.66666666666666666666"},
+      {2, 3, 0, 25, "0.6666666666666666666600000"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Format_Real(c.num, c.den, c.width, c.decimals), c.out) << c.num << "/" << c.den << " w" << c.width;
