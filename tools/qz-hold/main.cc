@@ -2,7 +2,8 @@
 // sharing locks as the programs) with the DOS access-and-sharing byte MODE
 // (e.g. 0x22), prints "held" once it holds it and keeps it open until its
 // standard input ends or it gets SIGTERM. Prints "busy" and exits 1 when the
-// open is refused, 2 on wrong arguments.
+// open is refused, 2 on wrong arguments (a MODE that DOS does not accept
+// among them).
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "shared/fileshare.h"
+#include "shared/sharelock.h"
 
 namespace {
 
@@ -46,8 +48,9 @@ int main(int argc, char** argv) {
   }
   char* end = nullptr;
   const unsigned long mode = std::strtoul(argv[2], &end, 0);
-  if (end == argv[2] || *end != '\0' || mode > 0xFF) {
-    std::fprintf(stderr, "qz-hold: MODE must be a byte, e.g. 0x22\n");
+  ShareMode decoded;
+  if (end == argv[2] || *end != '\0' || mode > 0xFF || !DecodeShareMode(static_cast<uint8_t>(mode), decoded)) {
+    std::fprintf(stderr, "qz-hold: MODE must be a DOS access-and-sharing byte, e.g. 0x22\n");
     return 2;
   }
   SharedFile file(argv[1]);
