@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 
 #include "run_fixture.h"
@@ -65,6 +68,26 @@ TEST_F(FildirBackupTest, FailuresKeepTheOldBackup) {
 
   const std::string nowhere = dir_.Path("NOWHERE/FILDIR.BAK");
   EXPECT_EQ(Backup(source, nowhere), Expected(source, nowhere, "Unable to create " + nowhere));
+}
+
+// A copy whose writes fall short (here: a file size limit below FILDIR's
+// 512 bytes) reports the error and leaves the old backup, and nothing else.
+TEST_F(FildirBackupTest, ShortWriteKeepsTheOldBackup) {
+  const std::string source = dir_.Path("DATA/FILDIR"), target = dir_.Path("FILDIR.BAK");
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit limited = previous;
+  limited.rlim_cur = 100;
+  void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const std::string console = Backup(source, target);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(console, Expected(source, target, "Error while copying " + source + " to " + target));
+  EXPECT_EQ(dir_.Read("FILDIR.BAK"), "old backup");
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path)) entries += entry.exists();
+  EXPECT_EQ(entries, 2) << "DATA and FILDIR.BAK only";
 }
 
 class RunBackupTest : public RunFixture {};
