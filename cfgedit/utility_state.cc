@@ -9,12 +9,6 @@ namespace {
 // Sizes the memory guard is asked for: the blocks as the MBBS tables lay them out.
 constexpr int64_t kDirNamesBytes = 256 * 31, kConfNamesBytes = 226 * 31;
 
-template <typename Block>
-std::unique_ptr<Block> GuardedBlock(const char* label, int64_t size) {
-  EnsureHeap(label, size);
-  return std::make_unique<Block>();
-}
-
 }  // namespace
 
 void AllocateUtilityBlocks() {

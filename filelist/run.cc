@@ -49,17 +49,14 @@ void LoadConfiguration(RunState& run, int argc, char** argv) {
 // The six blocks, asked of the memory guard in this order; MBBS's image is
 // zero-filled so that a short file leaves zeros behind its end.
 void AllocateBlocks(RunState& run) {
-  EnsureHeap("QZ-VESKA.Cfg", kMbbsConfigSize);
-  run.Mbbs = std::make_unique<MbbsConfig>();
-  EnsureHeap("QZ-VESKA.DirNames", 7936);
-  run.Names = std::make_unique<DirNames>();
-  EnsureHeap("QZ-VESKA.FileOrder", 256);
-  run.Order = std::make_unique<FileOrder>();
+  run.Mbbs = GuardedBlock<MbbsConfig>("QZ-VESKA.Cfg", kMbbsConfigSize);
+  run.Names = GuardedBlock<DirNames>("QZ-VESKA.DirNames", 7936);
+  run.Order = GuardedBlock<FileOrder>("QZ-VESKA.FileOrder", 256);
   run.Mbbs->fill(0);
   EnsureHeap("QZ-VESKA.FATstart", kFatRecordSize);
   EnsureHeap("QZ-VESKA.FATfinish", kFatRecordSize);
-  EnsureHeap("QZ-VESKA.FATextend", kFatRecordSize);
-  run.Fat = std::make_unique<FatTables>();
+  // The three FAT tables live in one block, taken once all three are granted.
+  run.Fat = GuardedBlock<FatTables>("QZ-VESKA.FATextend", kFatRecordSize);
 }
 
 void LoadMbbsData(RunState& run) {

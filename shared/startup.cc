@@ -37,7 +37,10 @@ void EnsureHeap(const std::string& label, int64_t size) {
     available = probe != nullptr;
     std::free(probe);
   }
-  if (available) return;
+  if (!available) ReportOutOfMemory(label);
+}
+
+void ReportOutOfMemory(const std::string& label) {
   ConsoleLine();
   ConsoleLine();
   ConsoleLine("Out of memory @" + label);

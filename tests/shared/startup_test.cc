@@ -50,4 +50,20 @@ TEST(EnsureHeap, ExactLimitPassesOneByteMoreStops) {
   EXPECT_EQ(console.text, "\n\nOut of memory @QZ-VESKA.Cfg\n");
 }
 
+// A block whose allocation fails although the guard let it through.
+struct UnobtainableBlock {
+  UnobtainableBlock() { throw std::bad_alloc(); }
+};
+
+TEST(GuardedBlock, FailedAllocationReportsLikeTheGuard) {
+  Captured console;
+  try {
+    GuardedBlock<UnobtainableBlock>("QZ-CFG.DirNames", 16);
+    ADD_FAILURE() << "no stop";
+  } catch (const ProgramExit& stop) {
+    EXPECT_EQ(stop.code, 203);
+  }
+  EXPECT_EQ(console.text, "\n\nOut of memory @QZ-CFG.DirNames\n");
+}
+
 }  // namespace
