@@ -1,6 +1,10 @@
 // The summary of directories with none, one and many listed directories,
 // the totals' directory count, and the settings lines of the console.
+#include <memory>
+
 #include "run_fixture.h"
+#include "shared/text.h"
+#include "support/hold_process.h"
 
 namespace {
 
@@ -98,6 +102,59 @@ TEST_F(RunSummaryTest, SettingsLines) {
                                    "file 1 NEW.ZIP date=1995-11-22\nfile 1 OLDER.ZIP date=1995-11-21\n");
     EXPECT_NE(run.console.find(c.lines), std::string::npos) << run.console;
     EXPECT_EQ(ListedNames(Filelist()), c.listed);
+  }
+}
+
+
+// Warnings that do not stop the run, each where the run meets it: the old
+// MBBS version right after the banner, a LOGO-file missing or held by
+// another program after the settings. The FILELIST is complete all the same.
+TEST_F(RunSummaryTest, WarningsInTheirPlaceAndTheRunGoesOn) {
+  const std::string banner = "QZ-VESKA v4.02, Filelist generator for MBBS file databases\n";
+  const std::string settings =
+      "Files to include     : Public files!\nSorted filelist      : No!\n"
+      "Use extended ASCII   : No!\nScan last month only : No!\n";
+  const std::string rest =
+      "\nReading C:\\BBS\\DATA\\FILDIR\n..\n\nBuilding filelist C:\\BBS\\FILELIST.TXT\n.\n\nAll done!\n";
+  const std::string logo = "C:\\BBS\\LOGO.TXT";
+  struct Case {
+    const char* what;
+    std::string board;
+    bool holdLogo;
+    std::string console;
+  } cases[] = {
+      {"MBBS older than v10.0", "config-version 8\n", false,
+       banner +
+           "\nQZ-VESKA v4.02 needs MBBS v10.0 or better!\n\n\nUsing following info from the configuration file : "
+           "VESKA.CFG\nLOGO file            : None\n" +
+           settings + rest},
+      {"LOGO-file missing", "cfg LogoPath \"" + logo + "\"\n", false,
+       banner + "\nUsing following info from the configuration file : VESKA.CFG\n" + settings +
+           "Cannot find LOGO-file: " + logo + "\nProceeding without using any header-textfile\n\n" + rest},
+      {"LOGO-file held deny-all", "cfg LogoPath \"" + logo + "\"\nblob \"" + logo + "\" 3\n", true,
+       banner + "\nUsing following info from the configuration file : VESKA.CFG\nLOGO file            : " + logo +
+           "\n" + settings + "Error reading LOGO-file: " + logo + "\nProceeding without using any header-textfile\n\n" +
+           rest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeBoard(std::string(kSettings) + c.board + "file 0 ONE.ZIP\n");
+    std::unique_ptr<HeldFile> holder;
+    if (c.holdLogo) {
+      holder = std::make_unique<HeldFile>(logo, 0x12);
+      ASSERT_TRUE(holder->held);
+    }
+    const RunResult run = Run();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.console.substr(0, run.console.find("All done!\n") + 10), c.console);
+    const std::vector<std::string> lines = SplitCrLf(Filelist());
+    ASSERT_FALSE(lines.empty());
+    // Without a LOGO-file the FILELIST begins with the head; the held one leaves its empty line.
+    const std::string head =
+        std::string(9, ' ') + Centre_String("Listing created on 21/12/1995 at 09:05:00 by ", 61, ' ');
+    EXPECT_EQ(lines.front(), c.holdLogo ? "" : head);
+    EXPECT_EQ(ListedNames(Filelist()), (std::vector<std::string>{"ONE.ZIP"}));
+    EXPECT_EQ(lines.back(), " " + std::string(77, '-')) << "the FILELIST is complete";
   }
 }
 
