@@ -86,11 +86,16 @@ TEST_F(RunFailureTest, FilfatNotFound) {
 }
 
 TEST_F(RunFailureTest, MbbsConfigurationMissing) {
-  PrepareBoard("cfg MbbsConfigPath \"C:\\BBS\\NONE.CNF\"\n");
-  const RunResult run = Run();
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.console.find("NONE.CNF"), std::string::npos) << run.console;
-  ExpectPreviousFilelistKept();
+  // A drive letter without a QZ_DRIVE_ mapping names no file.
+  unsetenv("QZ_DRIVE_D");
+  for (const char* path : {"C:\\BBS\\NONE.CNF", "D:\\BBS\\BBSMAJOR.CNF"}) {
+    SCOPED_TRACE(path);
+    PrepareBoard(std::string("cfg MbbsConfigPath \"") + path + "\"\n");
+    const RunResult run = Run();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.console, kBanner + "\nMBBS-Configuration file " + path + " not found!\n\n");
+    ExpectPreviousFilelistKept();
+  }
 }
 
 TEST_F(RunFailureTest, FilelistCannotBeCreated) {
