@@ -124,6 +124,27 @@ TEST_F(RunFailureTest, FildirLockedForThePass) {
   }
 }
 
+TEST_F(RunFailureTest, FildirGoneForTheLoop) {
+  // FILDIR taken away while the pass reads it (at the pass's first look at
+  // the clock): the pass completes, the directory loop cannot open it.
+  PrepareBoard("cfg LastMonthOnly yes\n");
+  int clockReads = 0;
+  SetClockForTests([&] {
+    if (++clockReads == 2)
+      std::filesystem::rename(BoardPath("BBS/DATA/FILDIR"), BoardPath("BBS/DATA/FILDIR.GONE"));
+    return now_;
+  });
+  const RunResult run = Run();
+  EXPECT_EQ(run.exitCode, 1);
+  std::string settings = kSettings;
+  settings.replace(settings.find("only : No!"), 10, "only : Yes!");
+  EXPECT_EQ(run.console, kBanner + settings +
+                             "\nReading C:\\BBS\\DATA\\FILDIR\n..\n\n"
+                             "\nFILDIR is very heavily accessed or locked!\n"
+                             "\nTerminating QZ-VESKA.\nPlease re-run QZ-VESKA when FILDIR is less busy.\n");
+  ExpectPreviousFilelistKept();
+}
+
 TEST_F(RunFailureTest, RangeRecordBehindTheEndIsAShortRead) {
   PrepareBoard("fat 0 finish=5\n");
   testing::internal::CaptureStderr();
