@@ -26,6 +26,15 @@ const char* YesNo(uint8_t flag) { return flag != 0 ? "Yes!" : "No!"; }
   EndProgram(1);
 }
 
+// The whole record read; fewer bytes, or a read that fails, mean a corrupt file.
+bool ReadConfigImage(SharedFile& file, ConfigImage& image) {
+  try {
+    return ReadBytes(file, image.data(), image.size()) == image.size();
+  } catch (const IoError&) {
+    return false;
+  }
+}
+
 void LoadConfiguration(RunState& run, int argc, char** argv) {
   const Text argument = argc > 1 ? Upper_String(Cut_255(argv[1])) : Text();
   run.ConfigFileName = argc > 1 ? Left_Part(argument, kConfigNameLength) : Text("VESKA.CFG");
@@ -40,8 +49,7 @@ void LoadConfiguration(RunState& run, int argc, char** argv) {
   OpenShared(file, 1, opened, kReadDenyNone, kConfigRetries, kConfigRetryDelay);
   if (!opened) Stop({"", "Configuration file " + name + " not found!", "", "Usage: QZ-VESKA <Configuration file>", ""});
   ConfigImage image{};
-  if (ReadBytes(file, image.data(), image.size()) < image.size())
-    Stop({"", "Configuration file " + name + " is corrupt!", ""});
+  if (!ReadConfigImage(file, image)) Stop({"", "Configuration file " + name + " is corrupt!", ""});
   CloseFile(file);
   run.Config = ReadConfigRecord(image);
 }

@@ -63,6 +63,9 @@ TEST_F(RunFailureTest, ConfigurationFileStops) {
       {"555 bytes, no argument", "cfg-size 555\n", {},
        kBanner + "\nConfiguration file VESKA.CFG must be converted!\n\nType \"QZ-CFG  <enter>\"\n\n"},
       {"700 bytes", "cfg-size 700\n", {"VESKA.CFG"}, kBanner + "\nConfiguration file VESKA.CFG is corrupt!\n\n"},
+      // A file that opens but whose read fails (the process's own memory at
+      // address 0): no I/O error stop, the file is corrupt.
+      {"read fails", "", {"/proc/self/mem"}, kBanner + "\nConfiguration file /PROC/SELF/MEM is corrupt!\n\n"},
       {"FILFAT shorter than its three tables", "filfat-size 3083\n", {"VESKA.CFG"},
        kBanner + "\nFatal Error : C:\\BBS\\DATA\\FILFAT is corrupt!\n"},
   };
