@@ -21,7 +21,7 @@ for t in $targets; do
   case " $all " in *" $t "*) ;; *) echo "fuzz.sh: unknown target $t (known: $all)" >&2; exit 2 ;; esac
 done
 
-CXX=${FUZZ_CXX:-clang++}
+CXX=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || echo clang++)}
 cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER="$CXX" -DQZ_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
 jobs=${FUZZ_JOBS:-2}

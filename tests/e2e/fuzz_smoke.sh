@@ -6,7 +6,7 @@
 set -eu
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
-cxx=${FUZZ_CXX:-clang++}
+cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || echo clang++)}
 
 if ! command -v "$cxx" >/dev/null 2>&1; then
   echo "SKIP: $cxx not found (install clang and libclang-rt-14-dev to run the fuzz targets)"
@@ -22,4 +22,4 @@ if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe/probe.cc" -o "$probe/pro
   exit 0
 fi
 
-FUZZ_BUILD_DIR=$build/fuzz FUZZ_RUNS=${FUZZ_SMOKE_RUNS:-3000} TMPDIR=$probe sh "$src/tools/fuzz.sh" 0
+FUZZ_CXX=$cxx FUZZ_BUILD_DIR=$build/fuzz FUZZ_RUNS=${FUZZ_SMOKE_RUNS:-3000} TMPDIR=$probe sh "$src/tools/fuzz.sh" 0
