@@ -1,6 +1,10 @@
 #include "shared/console.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "shared/program_exit.h"
 
 namespace {
 
@@ -31,9 +35,13 @@ void Emit(std::string_view text) {
     capture->append(text);
     return;
   }
+  // A console that cannot take the text is an I/O error of the run (101).
   const std::string converted = Cp437ToUtf8(text);
-  std::fwrite(converted.data(), 1, converted.size(), stdout);
-  std::fflush(stdout);
+  if (std::fwrite(converted.data(), 1, converted.size(), stdout) != converted.size() || std::fflush(stdout) != 0) {
+    const int error = errno;
+    std::clearerr(stdout);
+    RaiseIoError(101, "standard output", std::string("write failed: ") + std::strerror(error));
+  }
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ int RunProgram(const char* programName, int (*body)(int argc, char** argv), int 
     code = stop.code;
   } catch (const IoError& error) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s: %s\n", programName, error.file.c_str(), error.what.c_str());
+    const char* file = error.file.empty() ? "standard output" : error.file.c_str();
+    std::fprintf(stderr, "%s: %s: %s\n", programName, file, error.what.c_str());
     code = error.code;
   } catch (const std::bad_alloc&) {
     // The heap could not supply a block: the run-time's heap-overflow stop.

@@ -56,4 +56,26 @@ cfg UpdateFilelistEntries no
   EXPECT_EQ(entries, (std::vector<std::string>{"BBSMAJOR.CNF", "DATA", "FILELIST.TXT"}));
 }
 
+TEST_F(RunConsoleTest, FullConsoleEndsTheRunWithWriteError) {
+  const std::string program = std::string(QZ_BUILD_DIR) + "/qz-veska";
+  ASSERT_EQ(access(program.c_str(), X_OK), 0) << program << " is needed: build the qz-veska target first";
+  MakeBoard(R"(
+dir 0 Zero
+file 0 ONE.ZIP
+cfg FilelistPath "C:\BBS\FILELIST.TXT"
+cfg LogoPath ""
+cfg BackupFildir no
+cfg UpdateFilelistEntries no
+)");
+  const std::string previous = "previous FILELIST\r\n";
+  WriteBoardFile("BBS/FILELIST.TXT", previous);
+  const std::string command = "cd '" + BoardPath("") + "' && '" + program + "' >/dev/full 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_EQ(Filelist(), previous);
+  EXPECT_NE(BoardFile("stderr.txt").find("qz-veska: standard output: write failed"), std::string::npos)
+      << BoardFile("stderr.txt");
+}
+
 }  // namespace
