@@ -1,6 +1,7 @@
 #include "filelist/logo_file.h"
 
 #include "shared/console.h"
+#include "shared/program_exit.h"
 
 namespace {
 
@@ -15,12 +16,18 @@ struct LogoReader {
   size_t filled = 0;
   size_t next = 0;
   bool atEnd = false;
+  bool failed = false;   // a read error: the file ends where it failed
 
   // The next byte, or -1 at the end of the file (a Ctrl-Z counts as the end).
   int Peek() {
     if (atEnd) return -1;
     if (next == filled) {
-      filled = ReadBytes(file, block, sizeof block);
+      try {
+        filled = ReadBytes(file, block, sizeof block);
+      } catch (const IoError&) {
+        filled = 0;
+        failed = true;
+      }
       next = 0;
       if (filled == 0) {
         atEnd = true;
@@ -75,6 +82,8 @@ void CopyLogoFile(const Text& path, SharedFile& filelist, uint16_t retries, uint
     do {
       WriteTextLine(filelist, reader.ReadLine());
     } while (!reader.Ended());
+    // The LOGO-file is decoration: a read error is reported and the run goes on.
+    if (reader.failed) ReportWithoutLogo("Error reading LOGO-file: ", path);
   } else {
     ReportWithoutLogo("Error reading LOGO-file: ", path);
   }

@@ -89,4 +89,12 @@ TEST_F(LogoFileTest, FileHeldDenyAllGivesOnlyTheEmptyLine) {
                           "\nProceeding without using any header-textfile\n\n");
 }
 
+// A LOGO-file that opens but cannot be read does not stop the run.
+TEST_F(LogoFileTest, ReadErrorIsReportedAndTheRunGoesOn) {
+  setenv("QZ_DRIVE_P", "/proc/self", 1);
+  EXPECT_EQ(Copy("P:\\MEM"), "\r\n\r\n");
+  unsetenv("QZ_DRIVE_P");
+  EXPECT_EQ(console_, "Error reading LOGO-file: P:\\MEM\nProceeding without using any header-textfile\n\n");
+}
+
 }  // namespace
