@@ -156,11 +156,30 @@ void WriteAll(SharedFile& f, const char* data, size_t count, int64_t offset) {
   }
 }
 
+// A created file is synced to disk before it replaces its target. Every
+// megabyte written, the disk writes of that part are started already, so that
+// the sync at the end has only the rest to wait for.
+constexpr int64_t kWriteBackChunk = 1 << 20;
+
+void StartWriteBack(const SharedFile& f, int64_t from, int64_t to) {
+  if (!f.created || from / kWriteBackChunk == to / kWriteBackChunk) return;
+  const int64_t chunkEnd = to / kWriteBackChunk * kWriteBackChunk;
+  sync_file_range(f.fd, chunkEnd - kWriteBackChunk, kWriteBackChunk, SYNC_FILE_RANGE_WRITE);
+}
+
+// Writes out the pending output. The buffer is emptied also when the write
+// fails, and keeps its room for the next lines.
 void Flush(SharedFile& f) {
   if (f.writeBuffer.empty()) return;
-  std::string pending;
-  pending.swap(f.writeBuffer);
-  WriteAll(f, pending.data(), pending.size(), f.position - static_cast<int64_t>(pending.size()));
+  const int64_t at = f.position - static_cast<int64_t>(f.writeBuffer.size());
+  try {
+    WriteAll(f, f.writeBuffer.data(), f.writeBuffer.size(), at);
+  } catch (...) {
+    f.writeBuffer.clear();
+    throw;
+  }
+  f.writeBuffer.clear();
+  StartWriteBack(f, at, f.position);
 }
 
 // Reads up to count bytes at offset (or from the stream); fewer only at the end.
@@ -253,9 +272,12 @@ void WriteBytes(SharedFile& f, const void* data, size_t count) {
   if (f.writeBuffer.size() >= kTextBufferSize) Flush(f);
 }
 
-void WriteTextLine(SharedFile& f, const std::string& line) {
-  const std::string withEnd = line + "\r\n";
-  WriteBytes(f, withEnd.data(), withEnd.size());
+void WriteTextLine(SharedFile& f, std::string_view line) {
+  RequireOpen(f, 101);
+  f.writeBuffer.append(line);
+  f.writeBuffer.append("\r\n", 2);
+  f.position += static_cast<int64_t>(line.size() + 2);
+  if (f.writeBuffer.size() >= kTextBufferSize) Flush(f);
 }
 
 void SeekRecord(SharedFile& f, int64_t record) {

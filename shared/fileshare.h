@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // DOS access-and-sharing bytes used by the system.
 constexpr uint8_t kReadDenyNone = 0x40;
@@ -53,7 +54,7 @@ size_t ReadBytesAt(SharedFile& f, int64_t offset, void* buffer, size_t count);  
 void ReadRecord(SharedFile& f, uint8_t* record);                   // one whole record or IoError 100
 void WriteRecord(SharedFile& f, const uint8_t* record);            // one whole record or IoError 101
 void WriteBytes(SharedFile& f, const void* data, size_t count);    // buffered; IoError 101
-void WriteTextLine(SharedFile& f, const std::string& line);        // line + CR LF, buffered
+void WriteTextLine(SharedFile& f, std::string_view line);         // line + CR LF, buffered
 void SeekRecord(SharedFile& f, int64_t record);
 int64_t FilePosRecords(const SharedFile& f);
 int64_t FileSizeBytes(SharedFile& f);
