@@ -1,0 +1,167 @@
+#!/bin/bash
+# Measures qz-veska on generated boards of 10,000, 100,000 and 1,000,000
+# FILDIR records (256 directories) in four settings, and prints for every
+# run its wall time, peak resident memory, the FILELIST's size and the ratio
+# to a reference taken in the same run: reading FILDIR once and writing a
+# file of the FILELIST's size (cat FILDIR >/dev/null; cat FILELIST > copy).
+#
+#   tools/bench.sh [BUILD_DIR]          (default: build)
+#
+# Boards are generated once with qz-mkboard --generate and kept under
+# BUILD_DIR/bench/ (made again when qz-mkboard is rebuilt). The copy of each
+# run's FILELIST stays there too (BUILD_DIR/bench/out/N-SETTING.TXT), so two
+# builds can be compared with cmp (only the head's creation time differs).
+#
+# Environment: BENCH_SIZES (default "10000 100000 1000000"), BENCH_RUNS
+# (runs per measurement, the fastest is shown; default 3), BENCH_COMPARE
+# (another build directory benched before: each FILELIST is compared with
+# the one of the same board and setting there, the creation time masked).
+# Not part of the test suite: nothing here passes or fails on a time.
+set -eu
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$source_dir/build}
+if [ ! -d "$build" ]; then
+  echo "bench: no build directory $build" >&2
+  exit 2
+fi
+build=$(cd "$build" && pwd)
+sizes=${BENCH_SIZES:-10000 100000 1000000}
+runs=${BENCH_RUNS:-3}
+bench="$build/bench"
+out="$bench/out"
+
+for program in qz-mkboard qz-veska; do
+  if [ ! -x "$build/$program" ]; then
+    echo "bench: $build/$program has not been built yet." >&2
+    exit 1
+  fi
+done
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ "$build_type" != Release ]; then
+  echo "bench: note: $build is a ${build_type:-default} build; configure with -DCMAKE_BUILD_TYPE=Release for figures that mean something." >&2
+fi
+have_time=no
+[ -x /usr/bin/time ] && have_time=yes
+[ $have_time = yes ] || echo "bench: /usr/bin/time is missing (Debian package time): no memory figures." >&2
+
+# The four settings: name, then the VESKA.CFG fields they set.
+settings=(plain sorted ext-sorted backup-upd)
+declare -A cfg_name=([plain]=PLAIN.CFG [sorted]=SORTED.CFG [ext-sorted]=EXTSORT.CFG [backup-upd]=BACKUPD.CFG)
+declare -A cfg_sets=(
+  [plain]=""
+  [sorted]="Sorted=yes"
+  [ext-sorted]="Sorted=yes ExtendedAscii=yes"
+  [backup-upd]="Sorted=yes BackupFildir=yes UpdateFilelistEntries=yes"
+)
+
+now_ns() { date +%s%N; }
+
+# Writes board N into $bench/board-N unless a complete one newer than
+# qz-mkboard is there already.
+make_board() {
+  local n=$1 dir="$bench/board-$1"
+  if [ -f "$dir/.complete" ] && [ "$dir/.complete" -nt "$build/qz-mkboard" ]; then return; fi
+  echo "bench: generating a board of $n records in $dir" >&2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  "$build/qz-mkboard" --generate "$n" --dirs 256 "$dir" >/dev/null
+  local s set_args
+  for s in "${settings[@]}"; do
+    set_args=()
+    for field in ${cfg_sets[$s]}; do set_args+=(--set "$field"); done
+    "$build/qz-mkboard" --generate "$n" --dirs 256 --cfg-only --cfg-name "${cfg_name[$s]}" ${set_args[@]+"${set_args[@]}"} "$dir" >/dev/null
+  done
+  touch "$dir/.complete"
+}
+
+# One run of qz-veska: sets run_ns and run_kb. The update setting changes
+# FILDIR; it is put back from the run's own backup afterwards.
+run_once() {
+  local dir=$1 cfg=$2 log=$3 t0 t1 status=0
+  t0=$(now_ns)
+  if [ $have_time = yes ]; then
+    (cd "$dir" && QZ_DRIVE_C="$dir" /usr/bin/time -f '%M' -o "$bench/rss" "$build/qz-veska" "$cfg" >"$log" 2>&1) || status=$?
+  else
+    (cd "$dir" && QZ_DRIVE_C="$dir" "$build/qz-veska" "$cfg" >"$log" 2>&1) || status=$?
+  fi
+  t1=$(now_ns)
+  if [ $status -ne 0 ] || ! grep -q '^All done!' "$log"; then
+    echo "bench: qz-veska $cfg on $dir failed (exit code $status); its output is in $log" >&2
+    exit 1
+  fi
+  if [ -f "$dir/BBS/FILDIR.BAK" ]; then mv "$dir/BBS/FILDIR.BAK" "$dir/BBS/DATA/FILDIR"; fi
+  run_ns=$((t1 - t0))
+  run_kb=$([ $have_time = yes ] && tail -n 1 "$bench/rss" || echo 0)
+}
+
+# The reference: FILDIR read once, a file of the FILELIST's size written.
+reference_once() {
+  local dir=$1 copy=$2 t0 t1
+  rm -f "$copy"
+  t0=$(now_ns)
+  cat "$dir/BBS/DATA/FILDIR" >/dev/null
+  cat "$dir/BBS/FILELIST.TXT" >"$copy"
+  t1=$(now_ns)
+  ref_ns=$((t1 - t0))
+}
+
+mkdir -p "$out"
+for n in $sizes; do make_board "$n"; done
+
+declare -A wall
+results=()
+for n in $sizes; do
+  dir="$bench/board-$n"
+  for s in "${settings[@]}"; do
+    best_run=0 best_ref=0 peak=0
+    for ((r = 0; r < runs; r++)); do
+      run_once "$dir" "${cfg_name[$s]}" "$out/$n-$s.log"
+      reference_once "$dir" "$out/$n-$s.TXT"
+      if [ $best_run -eq 0 ] || [ $run_ns -lt $best_run ]; then best_run=$run_ns; fi
+      if [ $best_ref -eq 0 ] || [ $ref_ns -lt $best_ref ]; then best_ref=$ref_ns; fi
+      if [ "$run_kb" -gt $peak ]; then peak=$run_kb; fi
+    done
+    size=$(stat -c %s "$dir/BBS/FILELIST.TXT")
+    wall[$n-$s]=$best_run
+    results+=("$n $s $best_run $peak $size $best_ref")
+  done
+done
+
+echo
+echo "qz-veska $build ($build_type build), fastest of $runs runs each; ref = cat FILDIR >/dev/null + cat FILELIST > copy"
+echo
+printf '%9s  %-10s  %8s  %7s  %12s  %8s  %6s  %8s\n' records setting "wall s" "RSS MB" "FILELIST" "ref s" "x ref" "x 10x<"
+printf '%9s  %-10s  %8s  %7s  %12s  %8s  %6s  %8s\n' --------- ---------- -------- ------- ------------ -------- ------ --------
+for line in "${results[@]}"; do
+  read -r n s t kb size ref <<<"$line"
+  smaller=$((n / 10))
+  growth=-
+  if [ -n "${wall[$smaller-$s]:-}" ]; then
+    growth=$(awk -v a="$t" -v b="${wall[$smaller-$s]}" 'BEGIN { printf "%.1f", a / b }')
+  fi
+  awk -v n="$n" -v s="$s" -v t="$t" -v kb="$kb" -v size="$size" -v ref="$ref" -v g="$growth" 'BEGIN {
+    printf "%9d  %-10s  %8.3f  %7.1f  %12d  %8.3f  %6.1f  %8s\n", n, s, t / 1e9, kb / 1024, size, ref / 1e9, t / ref, g }'
+done
+echo
+echo "x ref: wall time / reference time.  x 10x<: wall time / the same setting's time on the board of a tenth the records."
+
+# The same FILELISTs as another build's, apart from the time they were made?
+mask() { LC_ALL=C sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} at [0-9]{2}:[0-9]{2}:[0-9]{2}#DD/MM/YYYY at HH:MM:SS#' "$1"; }
+if [ -n "${BENCH_COMPARE:-}" ]; then
+  other=$(cd "$BENCH_COMPARE" && pwd)/bench/out
+  echo
+  differ=0
+  for line in "${results[@]}"; do
+    read -r n s _ <<<"$line"
+    if [ ! -f "$other/$n-$s.TXT" ]; then
+      echo "compare $n $s: no FILELIST in $other"
+    elif cmp -s <(mask "$out/$n-$s.TXT") <(mask "$other/$n-$s.TXT"); then
+      echo "compare $n $s: identical to $other/$n-$s.TXT"
+    else
+      echo "compare $n $s: DIFFERS from $other/$n-$s.TXT"
+      differ=1
+    fi
+  done
+  [ $differ = 0 ] || exit 1
+fi
