@@ -77,25 +77,84 @@ bool AttemptOpen(SharedFile& f, uint32_t recordSize, const ShareMode& mode) {
   return true;
 }
 
-// Opens a fresh file beside target, readable and writable, with the usual
-// permissions (0666 less the umask) or mode bits when given.
-int CreateTempBeside(const std::string& target, std::string& tempPath, int modeBits) {
-  const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+// The folder of a host path, with its trailing slash ("" for a bare name).
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// Makes a fresh file of a new name beside target: fd (no name yet) is
+// linked under it when fd >= 0, otherwise the file is created empty,
+// readable and writable, with the usual permissions (0666 less the umask) or
+// mode bits when given. Returns the descriptor of the named file, -1 on failure.
+int NameBeside(const std::string& target, std::string& tempPath, int modeBits, int fd) {
+  const std::string dir = FolderOf(target);
+  const std::string name = target.substr(dir.size());
   static unsigned counter = 0;
   for (int tries = 0; tries < 100; ++tries) {
-    const std::string candidate =
-        dir + (dir.back() == '/' ? "" : "/") + "." + name + ".qz" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string candidate = dir + "." + name + ".qz" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     if (fd >= 0) {
-      if (modeBits >= 0) fchmod(fd, static_cast<mode_t>(modeBits));
-      tempPath = candidate;
-      return fd;
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        tempPath = candidate;
+        return fd;
+      }
+    } else {
+      const int created = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (created >= 0) {
+        if (modeBits >= 0) fchmod(created, static_cast<mode_t>(modeBits));
+        tempPath = candidate;
+        return created;
+      }
     }
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+// Opens the file that will replace target. Where the file system allows it,
+// the file has no name until it is complete (CloseFile names it), so that a
+// program killed while writing leaves nothing behind; tempPath is then empty.
+// Elsewhere it is a named temporary file beside target.
+int CreateTempBeside(const std::string& target, std::string& tempPath, int modeBits) {
+  tempPath.clear();
+  const std::string dir = FolderOf(target);
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    if (modeBits >= 0) fchmod(fd, static_cast<mode_t>(modeBits));
+    return fd;
+  }
+  return NameBeside(target, tempPath, modeBits, -1);
+}
+
+// Gives a complete unnamed file its temporary name beside its target: a link
+// where the system can make one, else a copy of its bytes.
+void NameUnnamedFile(SharedFile& f) {
+  const int modeBits = [&] {
+    struct stat st {};
+    return fstat(f.fd, &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  }();
+  if (NameBeside(f.targetPath, f.tempPath, modeBits, f.fd) >= 0) return;
+  const int copy = NameBeside(f.targetPath, f.tempPath, modeBits, -1);
+  if (copy < 0) RaiseIoError(101, f.name, "cannot name the new file: " + ErrnoText());
+  std::vector<char> buffer(kCopyBufferSize);
+  bool ok = true;
+  for (int64_t offset = 0;;) {
+    const ssize_t n = pread(f.fd, buffer.data(), buffer.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (pwrite(copy, buffer.data(), static_cast<size_t>(n), offset) != n) {
+      ok = false;
+      break;
+    }
+    offset += n;
+  }
+  ok = ok && fsync(copy) == 0;
+  close(copy);
+  if (!ok) RaiseIoError(101, f.name, "cannot write the file to disk: " + ErrnoText());
 }
 
 // One attempt to create a file (read-write, compatibility mode). A regular
@@ -308,6 +367,7 @@ void CloseFile(SharedFile& f) {
   Flush(f);
   if (f.created) {
     if (fsync(f.fd) != 0) RaiseIoError(101, f.name, "cannot write the file to disk: " + ErrnoText());
+    if (f.tempPath.empty()) NameUnnamedFile(f);
     if (rename(f.tempPath.c_str(), f.targetPath.c_str()) != 0)
       RaiseIoError(101, f.name, "cannot replace the file: " + ErrnoText());
     f.tempPath.clear();

@@ -20,8 +20,8 @@ struct SharedFile {
   uint32_t recordSize = 1;     // bytes per record for the record operations
   int fd = -1;
   bool standardStream = false;
-  bool created = false;        // made by a create: written to tempPath, renamed on close
-  std::string tempPath;        // host path of the file being written
+  bool created = false;        // made by a create: written beside targetPath, renamed on close
+  std::string tempPath;        // host path of the file being written; empty while it has no name
   std::string targetPath;      // host path it replaces on close
   std::string writeBuffer;     // pending output (text files, 20000 bytes)
   int64_t position = 0;        // byte position for the record operations

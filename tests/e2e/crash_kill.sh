@@ -9,8 +9,10 @@
 # - FILDIR has its size, and differs from the FILDIR before the run at most
 #   in the date, time and size bytes (115 to 124) of FILELIST's own record,
 #   whose date is then today's.
-# Temporary files a killed run leaves beside FILELIST and the backup are
-# counted and removed.
+# A file being written has no name until it is complete, so a killed run
+# leaves nothing beside FILELIST and the backup but in the moment between
+# naming it and renaming it over its target: such leftovers are counted and
+# removed, and more than one in twenty kills fails.
 #   sh crash_kill.sh BUILD_DIR SOURCE_DIR
 # CRASH_KILLS=N kills (default 300); CRASH_SEED=S for another sequence.
 set -eu
@@ -123,4 +125,5 @@ done <"$work/plan"
 echo "runs of about $run_ms ms: $kills kill signals, $landed killed runs, $completed completed before the signal"
 echo "FILELIST old $old_filelist, complete new $new_filelist; backup old $old_backup, new $new_backup; FILDIR updated $updated"
 echo "temporary files left by killed runs (removed): $leftovers"
+[ $((leftovers * 20)) -le "$kills" ] || fail "$leftovers temporary files left behind by $kills kills"
 echo "PASS: torn files 0"
