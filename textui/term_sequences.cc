@@ -237,6 +237,19 @@ DecodeResult Decode_Escape(std::string_view bytes, bool allComplete, RawInput& e
     used = 2;
     return Scan_Event(scan, event);
   }
+  // Alt with Space is a blank on the PC; Alt with Enter, Backspace, Tab or a
+  // punctuation key has a scan code Get_Key swallows. Taken apart they would
+  // be an Esc (which leaves a form unsaved) and a stray key.
+  const uint8_t next = static_cast<uint8_t>(bytes[1]);
+  if (next == ' ') {
+    used = 2;
+    event = Character(' ');
+    return DecodeResult::Event;
+  }
+  if ((next > ' ' && next < 0x7F) || next == '\r' || next == '\t' || next == 0x7F || next == 0x08) {
+    used = 2;
+    return DecodeResult::Nothing;
+  }
   // Esc followed by anything else: the Esc key; the rest is read next.
   used = 1;
   event = Character(27);

@@ -66,6 +66,12 @@ TEST(TerminalSequences, KeysGiveTheCodesOfTheKeyTable) {
       {"Alt-1", "\x1b" "1", 248, true},          {"Alt-8", "\x1b" "8", 255, true},
       {"Alt-9", "\x1b" "9", 134, true},          {"Alt-0", "\x1b" "0", 135, true},
       {"Alt-X", "\x1bx", 173, true},            {"Alt-Q", "\x1bQ", 144, true},
+      // Alt with keys whose PC scan codes Get_Key swallows: one swallowed
+      // key, not an Esc (which would leave the form unsaved) and a stray key.
+      {"Alt-Enter", "\x1b\r", -1, true},         {"Alt-Backspace", "\x1b\x7f", -1, true},
+      {"Alt-Tab", "\x1b\t", -1, true},           {"Alt-comma", "\x1b,", -1, true},
+      {"Alt-semicolon", "\x1b;", -1, true},      {"Alt-Shift-1", "\x1b!", -1, true},
+      {"Alt-Space", "\x1b ", ' ', false},
       {"Esc", "\x1b", 27, false},               {"Enter", "\r", 13, false},
       {"Tab", "\t", 9, false},                  {"Backspace", "\x7f", 8, false},
       {"Ctrl-H", "\x08", 8, false},             {"Ctrl-Q", "\x11", 17, false},
@@ -102,7 +108,7 @@ TEST(TerminalSequences, CutSequencesWaitForTheirRest) {
 }
 
 TEST(TerminalSequences, EscFollowedByAnotherKeyIsTwoKeys) {
-  const Decoded esc = Decode("\x1b\r");
+  const Decoded esc = Decode("\x1b\x11");   // Esc, then ^Q
   EXPECT_EQ(esc.code, 27);
   EXPECT_EQ(esc.used, 1u);
   const Decoded esc_esc = Decode("\x1b\x1b[A");
