@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -468,14 +469,8 @@ bool DeleteFile(const std::string& name) {
 
 namespace {
 
-std::string SplitPath(const std::string& path, bool wantDir) {
-  const std::string p = path.substr(0, 79);
-  const size_t cut = p.find_last_of("\\/:");
-  if (wantDir) return cut == std::string::npos ? "" : p.substr(0, cut + 1).substr(0, 67);
-  const std::string rest = cut == std::string::npos ? p : p.substr(cut + 1);
-  const size_t dot = rest.rfind('.');
-  return (dot == std::string::npos ? rest : rest.substr(0, dot)).substr(0, 8);
-}
+// Where the path's first 79 characters have their last separator.
+size_t LastSeparator(std::string_view path) { return path.substr(0, 79).find_last_of("\\/:"); }
 
 // The tick count of a monotonic time: 18.2065 ticks a second.
 uint64_t TickAt(uint64_t ms) { return ms * 182065 / 10000000; }
@@ -483,8 +478,20 @@ uint64_t FirstMsOfTick(uint64_t tick) { return (tick * 10000000 + 182064) / 1820
 
 }  // namespace
 
-std::string DirPart(const std::string& path) { return SplitPath(path, true); }
-std::string NamePart(const std::string& path) { return SplitPath(path, false); }
+std::string DirPart(const std::string& path) {
+  const size_t cut = LastSeparator(path);
+  return cut == std::string::npos ? "" : path.substr(0, std::min<size_t>(cut + 1, 67));
+}
+
+std::string NamePart(const std::string& path) { return std::string(NamePartView(path)); }
+
+std::string_view NamePartView(std::string_view path) {
+  const std::string_view p = path.substr(0, 79);
+  const size_t cut = p.find_last_of("\\/:");
+  const std::string_view rest = cut == std::string_view::npos ? p : p.substr(cut + 1);
+  const size_t dot = rest.rfind('.');
+  return (dot == std::string_view::npos ? rest : rest.substr(0, dot)).substr(0, 8);
+}
 
 // Waits whole seconds only, counted in timer ticks: (ms div 1000) x 18 ticks
 // of the low 16 bits of ms, up to the tick at which the count reaches its

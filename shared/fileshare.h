@@ -77,6 +77,7 @@ bool FileExists(const std::string& name);
 bool DeleteFile(const std::string& name);
 std::string DirPart(const std::string& path);    // drive and directory with trailing separator, <= 67
 std::string NamePart(const std::string& path);   // name without extension, <= 8
+std::string_view NamePartView(std::string_view path);  // the same, seen in the path itself
 
 void WaitMs(uint32_t ms);      // (ms div 1000) x 18 ticks of 1/18.2065 s
 void ReleaseTimeSlice();
