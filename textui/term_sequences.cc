@@ -112,6 +112,7 @@ DecodeResult Scan_Event(uint8_t scan, RawInput& event) {
 
 DecodeResult Mouse_Event(int button, bool press, RawInput& event) {
   if (!press || (button & 32)) return DecodeResult::Nothing;   // releases and motion
+  if (button & 128) return DecodeResult::Nothing;              // back, forward and further buttons
   if (button & 64) {
     const int wheel = button & 3;
     if (wheel > 1) return DecodeResult::Nothing;

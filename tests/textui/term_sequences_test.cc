@@ -86,7 +86,8 @@ TEST(TerminalSequences, KeysGiveTheCodesOfTheKeyTable) {
       {"mouse left SGR", "\x1b[<0;10;5M", 133, true}, {"mouse right SGR", "\x1b[<2;10;5M", 132, true},
       {"wheel up SGR", "\x1b[<64;1;1M", 128, true},   {"wheel down SGR", "\x1b[<65;1;1M", 129, true},
       {"release SGR", "\x1b[<0;10;5m", -1, false},    {"motion SGR", "\x1b[<32;10;5M", -1, false},
-      {"middle SGR", "\x1b[<1;10;5M", -1, false},     {"mouse left X10", "\x1b[M !!", 133, true},
+      {"middle SGR", "\x1b[<1;10;5M", -1, false},     {"back button SGR", "\x1b[<128;10;5M", -1, false},
+      {"forward button SGR", "\x1b[<129;10;5M", -1, false},     {"mouse left X10", "\x1b[M !!", 133, true},
       {"release X10", "\x1b[M#!!", -1, false},        {"unknown CSI", "\x1b[99~", -1, true},
   };
   for (const SequenceCase& c : cases) {
