@@ -87,16 +87,31 @@ short Curses_Colour(int pc) {
   return static_cast<short>(base[pc & 7] + (pc & 8));
 }
 
+// The pair of a colour on a terminal of 8 colours (bright foregrounds are
+// bold). Such terminals often have just 64 pairs with pair 0 fixed, so light
+// grey on black takes pair 0 (set to those colours) and black on black the
+// pair number 7 it leaves free.
+short Eight_Colour_Pair(int fg, int bg) {
+  const int pair = (fg & 7) + 8 * bg;
+  return static_cast<short>(pair == 7 ? 0 : pair == 0 ? 7 : pair);
+}
+
 void Set_Up_Colours() {
   R.Colours = has_colors();
   if (!R.Colours) return;
   start_color();
   R.Sixteen_Colours = COLORS >= 16 && COLOR_PAIRS > 16 * 8;
-  const int foregrounds = R.Sixteen_Colours ? 16 : 8;
+  if (R.Sixteen_Colours) {
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg)
+        init_pair(static_cast<short>(1 + fg + 16 * bg), Curses_Colour(fg), Curses_Colour(bg));
+    return;
+  }
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < foregrounds; ++fg) {
-      const int pair = 1 + fg + foregrounds * bg;
-      if (pair < COLOR_PAIRS) init_pair(static_cast<short>(pair), Curses_Colour(fg), Curses_Colour(bg));
+    for (int fg = 0; fg < 8; ++fg) {
+      const short pair = Eight_Colour_Pair(fg, bg);
+      if (pair != 0 && pair < COLOR_PAIRS) init_pair(pair, Curses_Colour(fg), Curses_Colour(bg));
     }
 }
 
@@ -118,7 +133,7 @@ void Draw_Cell(unsigned cell) {
   if (R.Sixteen_Colours) {
     pair = static_cast<short>(1 + fg + 16 * bg);
   } else if (R.Colours) {
-    pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+    pair = Eight_Colour_Pair(fg, bg);
     if (pair >= COLOR_PAIRS) pair = 0;   // a terminal with fewer pairs than 64
     if (fg & 8) look |= A_BOLD;
   } else {

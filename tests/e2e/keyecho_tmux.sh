@@ -46,8 +46,8 @@ wait_file() {
   return 1
 }
 
-start_session() {   # name columns rows
-  T new-session -d -s "$1" -x "$2" -y "$3" "env TERM=tmux-256color LANG=C.UTF-8 sh"
+start_session() {   # name columns rows [TERM]
+  T new-session -d -s "$1" -x "$2" -y "$3" "env TERM=${4:-tmux-256color} LANG=C.UTF-8 sh"
   T set-option -t "$1" -g status off >/dev/null
 }
 
@@ -138,6 +138,9 @@ top=$(T capture-pane -p -e -t keys | head -n 1)
 echo "$top" | grep -qF "${esc}[44m" || fail "colours: the frame is not on blue"
 echo "$top" | grep -qF "${esc}[97m" || fail "colours: the frame is not bright white"
 echo "$top" | grep -qF "${esc}[93m QZ-KEYECHO " || fail "colours: the title is not yellow"
+sample=$(T capture-pane -p -e -t keys | sed -n 24p)
+echo "$sample" | grep -qF "${esc}[47m white on grey " || fail "colours: white on grey is not on grey"
+echo "$sample" | grep -qF "${esc}[40m grey on black " || fail "colours: grey on black is not on black"
 
 # The cursor stands where qz-keyecho put it: column 4, row 6.
 [ "$(T display-message -p -t keys '#{cursor_x} #{cursor_y} #{cursor_flag}')" = "3 5 1" ] ||
@@ -181,6 +184,22 @@ for sig in TERM:143 HUP:129 INT:130 ABRT:134 SEGV:139; do
     fail "SIG$name run: could not find the qz-keyecho process"
   fi
 done
+
+# ---- a terminal of 8 colours and 64 colour pairs: every colour on every
+# background still has its pair (bright foregrounds are bold) ----
+start_session eight 80 25 screen
+run_keyecho eight eight
+if wait_for eight "QZ-KEYECHO"; then
+  sample=$(T capture-pane -p -e -t eight | sed -n 24p)
+  echo "$sample" | grep -qF "${esc}[47m white on grey " || fail "8 colours: white on grey is not on grey"
+  echo "$sample" | grep -qF "${esc}[40m grey on black " || fail "8 colours: grey on black is not on black"
+  T capture-pane -p -e -t eight | head -n 1 | grep -qF "${esc}[44m" || fail "8 colours: the frame is not on blue"
+  T send-keys -t eight C-q
+  note_after eight eight
+  check_given_back eight 0
+else
+  fail "8 colours: the box did not appear"
+fi
 
 # ---- a terminal smaller than 80 x 25 is refused before anything is drawn ----
 start_session small 70 20

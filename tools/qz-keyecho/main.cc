@@ -30,6 +30,8 @@ void Paint_Frame() {
   Write_At(3, 4, White, Blue, "Glyphs: " + Glyph_Sample);
   Draw_Box(3, 5, 78, 7, Grey, Blue, 1);
   Write_At(3, 8, Grey, Blue, "Earlier keys:");
+  Write_At(3, 24, White, Grey, " white on grey ");
+  Write_At(18, 24, Grey, 0, " grey on black ");
 }
 
 Text Key_Line(unsigned count, uint8_t code, bool extended) {
