@@ -167,7 +167,10 @@ DecodeResult Decode_Csi(std::string_view bytes, bool allComplete, RawInput& even
     return Mouse_Event(button, (button & 3) != 3, event);
   }
   size_t i = 2;
-  while (i < bytes.size() && static_cast<uint8_t>(bytes[i]) >= 0x20 && static_cast<uint8_t>(bytes[i]) <= 0x3F) ++i;
+  // rxvt ends its shifted keys with '$', an intermediate byte elsewhere.
+  while (i < bytes.size() && static_cast<uint8_t>(bytes[i]) >= 0x20 && static_cast<uint8_t>(bytes[i]) <= 0x3F &&
+         bytes[i] != '$')
+    ++i;
   if (i >= bytes.size()) {
     if (!allComplete) return DecodeResult::Incomplete;
     used = bytes.size();
@@ -183,8 +186,10 @@ DecodeResult Decode_Csi(std::string_view bytes, bool allComplete, RawInput& even
   }
   const std::vector<int> p = Parameters(params);
   const int first = p[0] < 0 ? 1 : p[0];
-  const int mods = p.size() >= 2 && p[1] > 1 ? p[1] - 1 : 0;
-  if (final_byte == '~') {
+  int mods = p.size() >= 2 && p[1] > 1 ? p[1] - 1 : 0;
+  if (final_byte == '$') mods |= Shift;   // rxvt: Shift and Ctrl as the final byte
+  if (final_byte == '^') mods |= Ctrl;
+  if (final_byte == '~' || final_byte == '$' || final_byte == '^') {
     if (const Pad key = Pad_Of_Tilde(first); key != Pad::None) return Scan_Event(Pad_Scan(key, mods), event);
     return Scan_Event(Function_Scan(Function_Of_Tilde(first), mods), event);
   }

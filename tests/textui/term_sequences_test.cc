@@ -62,6 +62,8 @@ TEST(TerminalSequences, KeysGiveTheCodesOfTheKeyTable) {
       {"Ctrl-Left", "\x1b[1;5D", 243, true},    {"Ctrl-Right", "\x1b[1;5C", 244, true},
       {"Ctrl-Left rxvt", "\x1bOd", 243, true},  {"Ctrl-Right rxvt", "\x1bOc", 244, true},
       {"Ctrl-Home", "\x1b[1;5H", 247, true},    {"Ctrl-End", "\x1b[1;5F", 245, true},
+      {"Shift-Del rxvt", "\x1b[3$", 211, true},    {"Ctrl-Home rxvt", "\x1b[7^", 247, true},
+      {"Ctrl-F1 rxvt", "\x1b[11^", 222, true},
       {"Shift-Up", "\x1b[1;2A", 200, true},     {"Ctrl-Up", "\x1b[1;5A", -1, true},
       {"Alt-1", "\x1b" "1", 248, true},          {"Alt-8", "\x1b" "8", 255, true},
       {"Alt-9", "\x1b" "9", 134, true},          {"Alt-0", "\x1b" "0", 135, true},
@@ -123,6 +125,9 @@ TEST(TerminalSequences, OnlyTheFirstEventIsTaken) {
   const Decoded d = Decode("\x1b[20~abc");
   EXPECT_EQ(d.code, 195);
   EXPECT_EQ(d.used, 5u);
+  const Decoded shifted = Decode("\x1b[3$a");   // rxvt's Shift ends with $
+  EXPECT_EQ(shifted.code, 211);
+  EXPECT_EQ(shifted.used, 4u);
 }
 
 TEST(Cp865Glyphs, ControlRangeShadesAndNordicLetters) {
