@@ -99,6 +99,14 @@ TEST_F(Keys, AButtonPausesThenDropsItsRepeatsAndKeepsTheNextKey) {
   EXPECT_FALSE(Extended_Key);
 }
 
+TEST_F(Keys, AMovementReplacesAButtonOfTheSamePass) {
+  Script_Mouse_Present(true);
+  Script_Mouse(Mouse_Left_Button, 1);
+  EXPECT_EQ(Get_Key(), 129);
+  EXPECT_TRUE(Extended_Key);
+  EXPECT_EQ(sleeps, std::vector<uint32_t>{200});   // the button's pause still comes first
+}
+
 TEST_F(Keys, BothButtonsGiveNothing) {
   Script_Mouse_Present(true);
   Script_Mouse(Mouse_Left_Button | Mouse_Right_Button);
