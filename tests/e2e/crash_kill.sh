@@ -7,8 +7,8 @@
 #   configuration on the FILDIR the killed run started from;
 # - the backup is the previous backup or a whole copy of that FILDIR;
 # - FILDIR has its size, and differs from the FILDIR before the run at most
-#   in the date, time and size bytes (115 to 124) of FILELIST's own record,
-#   whose date is then today's.
+#   in the date, time and size bytes (115 to 124) of FILELIST's own records
+#   (FILELIST.TXT and FILELIST.ZIP), each of which is then dated today.
 # A file being written has no name until it is complete, so a killed run
 # leaves nothing beside FILELIST and the backup but in the moment between
 # naming it and renaming it over its target: such leftovers are counted and
@@ -37,6 +37,9 @@ fildir=$board/BBS/DATA/FILDIR
 filelist=$board/BBS/FILELIST.TXT
 backup=$board/BBS/FILDIR.BAK
 export QZ_DRIVE_C="$board"
+# FILELIST's own records: record 0 (FILELIST.TXT) and record 5000, renamed FILELIST.ZIP.
+own_records="0 5000"
+printf '\014FILELIST.ZIP' | dd of="$fildir" bs=1 seek=$((5000 * 256)) conv=notrunc 2>/dev/null
 
 normalized() { sed '/Listing created on/d' "$1"; }
 
@@ -105,14 +108,20 @@ while read -r delay ext; do
   elif cmp -s "$backup" "$work/fildir.pre"; then new_backup=$((new_backup + 1))
   else fail "kill $n (after ${delay}s): the backup is neither the old one nor a copy of FILDIR"; fi
 
-  # FILDIR: whole records, only FILELIST's own record (record 0) updated.
+  # FILDIR: whole records, only the date, time and size of FILELIST's own records changed.
   [ "$(wc -c <"$fildir")" = "$(wc -c <"$work/fildir.pre")" ] || fail "kill $n: FILDIR changed size"
   if ! cmp -s "$fildir" "$work/fildir.pre"; then
-    bad=$(cmp -l "$work/fildir.pre" "$fildir" | awk '{ o = $1 - 1; if (o >= 256 || o % 256 < 115 || o % 256 > 124) print o }' | head -1)
-    [ -z "$bad" ] || fail "kill $n: FILDIR byte $bad changed"
-    got=$(od -An -tu1 -j115 -N3 "$fildir" | awk '{ print $1, $2, $3 }')
-    [ "$got" = "$today" ] || fail "kill $n: FILELIST's record changed but its date is $got, not $today"
-    updated=$((updated + 1))
+    cmp -l "$work/fildir.pre" "$fildir" | awk -v own="$own_records" '
+      BEGIN { split(own, r, " "); for (i in r) mine[r[i]] = 1 }
+      { o = $1 - 1; rec = int(o / 256); at = o % 256
+        if (!(rec in mine) || at < 115 || at > 124) { print "byte " o " (record " rec ", offset " at ")"; exit } }' >"$work/bad"
+    [ -s "$work/bad" ] && fail "kill $n: FILDIR $(cat "$work/bad") changed"
+    for r in $own_records; do
+      cmp -s -i $((r * 256)):$((r * 256)) -n 256 "$fildir" "$work/fildir.pre" && continue
+      got=$(od -An -tu1 -j$((r * 256 + 115)) -N3 "$fildir" | awk '{ print $1, $2, $3 }')
+      [ "$got" = "$today" ] || fail "kill $n: record $r changed but its date is $got, not $today"
+      updated=$((updated + 1))
+    done
   fi
 
   for f in "$board/BBS"/.*.qz* "$board/BBS/DATA"/.*.qz*; do
@@ -123,7 +132,7 @@ while read -r delay ext; do
 done <"$work/plan"
 
 echo "runs of about $run_ms ms: $kills kill signals, $landed killed runs, $completed completed before the signal"
-echo "FILELIST old $old_filelist, complete new $new_filelist; backup old $old_backup, new $new_backup; FILDIR updated $updated"
+echo "FILELIST old $old_filelist, complete new $new_filelist; backup old $old_backup, new $new_backup; FILDIR records updated $updated"
 echo "temporary files left by killed runs (removed): $leftovers"
 [ $((leftovers * 20)) -le "$kills" ] || fail "$leftovers temporary files left behind by $kills kills"
 echo "PASS: torn files 0"
