@@ -131,7 +131,7 @@ done
 echo
 echo "qz-veska $build ($build_type build), fastest of $runs runs each; ref = cat FILDIR >/dev/null + cat FILELIST > copy"
 echo
-printf '%9s  %-10s  %8s  %7s  %12s  %8s  %6s  %8s\n' records setting "wall s" "RSS MB" "FILELIST" "ref s" "x ref" "x 10x<"
+printf '%9s  %-10s  %8s  %7s  %12s  %8s  %6s  %8s\n' records setting "wall s" "RSS MB" "FILELIST" "ref s" "x ref" "x N/10"
 printf '%9s  %-10s  %8s  %7s  %12s  %8s  %6s  %8s\n' --------- ---------- -------- ------- ------------ -------- ------ --------
 for line in "${results[@]}"; do
   read -r n s t kb size ref <<<"$line"
@@ -144,7 +144,18 @@ for line in "${results[@]}"; do
     printf "%9d  %-10s  %8.3f  %7.1f  %12d  %8.3f  %6.1f  %8s\n", n, s, t / 1e9, kb / 1024, size, ref / 1e9, t / ref, g }'
 done
 echo
-echo "x ref: wall time / reference time.  x 10x<: wall time / the same setting's time on the board of a tenth the records."
+echo "x ref: wall time / reference time.  x N/10: wall time / the same setting's wall time on the board of a"
+echo "tenth the records (on the 1,000,000 rows: the 1M/100k ratio)."
+
+# The figures the issue sets limits for, shown beside them (not checked).
+for line in "${results[@]}"; do
+  read -r n s t kb size ref <<<"$line"
+  [ "$n" = 1000000 ] && [ "$s" = ext-sorted ] || continue
+  awk -v t="$t" -v ref="$ref" -v kb="$kb" -v small="${wall[100000-ext-sorted]:-0}" 'BEGIN {
+    printf "\n1,000,000 records, extended sorted: %.1f x ref (limit 4), ", t / ref
+    if (small > 0) printf "%.1f x the 100,000 run (limit 12), ", t / small
+    printf "%.1f MB peak (limit 64)\n", kb / 1024 }'
+done
 
 # The same FILELISTs as another build's, apart from the time they were made?
 mask() { LC_ALL=C sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} at [0-9]{2}:[0-9]{2}:[0-9]{2}#DD/MM/YYYY at HH:MM:SS#' "$1"; }
