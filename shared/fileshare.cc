@@ -381,6 +381,27 @@ void AbandonFile(SharedFile& f) {
   Release(f);
 }
 
+// Reads one block of a file that another program may be writing (the board
+// shares FILDIR deny-none): the block is read until two reads in a row agree,
+// so a record caught halfway through its write is read again, not copied torn.
+static ssize_t StableRead(int fd, std::vector<char>& buffer, std::vector<char>& again, int64_t offset) {
+  constexpr int kMaxRereads = 16;
+  auto readAt = [&](std::vector<char>& into) {
+    ssize_t n;
+    do n = pread(fd, into.data(), into.size(), offset);
+    while (n < 0 && errno == EINTR);
+    return n;
+  };
+  ssize_t n = readAt(buffer);
+  for (int i = 0; i < kMaxRereads && n > 0; ++i) {
+    const ssize_t m = readAt(again);
+    if (m == n && std::memcmp(buffer.data(), again.data(), static_cast<size_t>(n)) == 0) break;
+    buffer.swap(again);
+    n = m;
+  }
+  return n;
+}
+
 uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, uint8_t destMode,
                        bool deleteSource) {
   if (Upper_String(source) == Upper_String(dest)) return kCopyOk;
@@ -395,12 +416,11 @@ uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8
   CreateShared(out, 1, opened, destMode, 10, 10);
   if (!opened) return kCopyDestNotCreated;
 
-  std::vector<char> buffer(kCopyBufferSize);
+  std::vector<char> buffer(kCopyBufferSize), again(kCopyBufferSize);
   bool complete = true;   // every byte read was written, and no read failed
   int64_t offset = 0;
   for (;;) {
-    ssize_t n = pread(in.fd, buffer.data(), buffer.size(), offset);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = StableRead(in.fd, buffer, again, offset);
     if (n < 0) complete = false;   // a read error ends the copy; it is reported as a short write
     if (n <= 0) break;
     const ssize_t m = pwrite(out.fd, buffer.data(), static_cast<size_t>(n), offset);
