@@ -9,12 +9,13 @@
 
 namespace {
 
-class RunConsoleTest : public RunFixture {};
+class RunConsoleTest : public RunFixture {
+ protected:
+  const std::string previous = "previous FILELIST\r\n";
 
-TEST_F(RunConsoleTest, ClosedConsolePipeEndsTheRunInOrder) {
-  const std::string program = std::string(QZ_BUILD_DIR) + "/qz-veska";
-  ASSERT_EQ(access(program.c_str(), X_OK), 0) << program << " is needed: build the qz-veska target first";
-  MakeBoard(R"(
+  // A one-file board whose FILELIST exists from an earlier run.
+  void MakeBoardWithPreviousFilelist() {
+    MakeBoard(R"(
 dir 0 Zero
 file 0 ONE.ZIP
 cfg FilelistPath "C:\BBS\FILELIST.TXT"
@@ -22,8 +23,14 @@ cfg LogoPath ""
 cfg BackupFildir no
 cfg UpdateFilelistEntries no
 )");
-  const std::string previous = "previous FILELIST\r\n";
-  WriteBoardFile("BBS/FILELIST.TXT", previous);
+    WriteBoardFile("BBS/FILELIST.TXT", previous);
+  }
+};
+
+TEST_F(RunConsoleTest, ClosedConsolePipeEndsTheRunInOrder) {
+  const std::string program = std::string(QZ_BUILD_DIR) + "/qz-veska";
+  ASSERT_EQ(access(program.c_str(), X_OK), 0) << program << " is needed: build the qz-veska target first";
+  MakeBoardWithPreviousFilelist();
 
   int console[2];
   ASSERT_EQ(pipe(console), 0);
@@ -59,16 +66,7 @@ cfg UpdateFilelistEntries no
 TEST_F(RunConsoleTest, FullConsoleEndsTheRunWithWriteError) {
   const std::string program = std::string(QZ_BUILD_DIR) + "/qz-veska";
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << program << " is needed: build the qz-veska target first";
-  MakeBoard(R"(
-dir 0 Zero
-file 0 ONE.ZIP
-cfg FilelistPath "C:\BBS\FILELIST.TXT"
-cfg LogoPath ""
-cfg BackupFildir no
-cfg UpdateFilelistEntries no
-)");
-  const std::string previous = "previous FILELIST\r\n";
-  WriteBoardFile("BBS/FILELIST.TXT", previous);
+  MakeBoardWithPreviousFilelist();
   const std::string command = "cd '" + BoardPath("") + "' && '" + program + "' >/dev/full 2>stderr.txt";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
