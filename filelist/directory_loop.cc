@@ -1,6 +1,9 @@
 #include "filelist/directory_loop.h"
 
+#include <algorithm>
+
 #include "filelist/chain_index.h"
+#include "filelist/chain_lines.h"
 #include "filelist/fildir_blocks.h"
 #include "filelist/run_state.h"
 #include "filelist/section_writer.h"
@@ -9,6 +12,10 @@
 #include "shared/program_exit.h"
 
 namespace {
+
+// Directories are visited in groups whose chain lines fit in this much
+// memory; each group's chain records are read in one sweep.
+constexpr size_t kChainLinesBudget = 16u << 20;
 
 // The directory at position p, or -1 when the loop passes it over: excluded
 // by the settings, or a negative FATstart (then its chain is not read either).
@@ -38,10 +45,13 @@ void HandOver(RunState& run, unsigned dir, const uint8_t* raw, const FildirRecor
   if (run.Config.Sorted != 0)
     WriteFileLine(run, dir, selection, number, &list);
   else
-    WriteFileLine(run, dir, ReadFildirRecord(raw), number, &list);
+    WriteUnsortedFileLineOfRaw(run, dir, raw);
 }
 
-void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, SortedList& list) {
+// A directory's range records and the chain records its group kept, handed
+// to the line writer; sorted, its section is written after them.
+void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, const ChainLines& chainLines,
+                    SortedList& list) {
   const bool sorted = run.Config.Sorted != 0;
   run.SectionPending = true;
   if (sorted) NewSortedList(list);
@@ -55,17 +65,46 @@ void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, Sorte
     });
   }
 
-  // The chain records the index found; tested again as they are read now.
-  // The chain runs to the end of FILDIR, wherever that is by now.
-  const std::vector<uint32_t>& chain = chains.records[dir];
-  ForEachListedRecord(run.Fildir, chain.data(), chain.size(), PastTheEnd::EndsList,
-                      [&](size_t index, const uint8_t* raw) {
-                        const FildirRecord record = ReadSelectionFields(raw);
-                        if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
-                          HandOver(run, dir, raw, record, chain[index], list);
-                      });
+  // The chain records the index found, read and tested again with the
+  // directory's group; a chain too long to keep is read record by record.
+  if (!chainLines.kept[dir]) {
+    const std::vector<uint32_t>& numbers = chains.records[dir];
+    ForEachListedRecord(run.Fildir, numbers.data(), numbers.size(), PastTheEnd::EndsList,
+                        [&](size_t index, const uint8_t* raw) {
+                          const FildirRecord record = ReadSelectionFields(raw);
+                          if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
+                            HandOver(run, dir, raw, record, numbers[index], list);
+                        });
+  }
+  const std::vector<ChainLine>& chain = chainLines.records[dir];
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const ChainLine& line = chain[i];
+    if (sorted) {
+      InsertSorted(list, NameOf(line), line.recordNumber, static_cast<uint32_t>(i + 1));
+      run.SectionPending = false;
+    } else {
+      WriteUnsortedLine(run, dir, LineOf(chainLines, line));
+    }
+  }
 
-  if (sorted && !run.SectionPending) WriteSortedSection(run, dir, list);
+  if (sorted && !run.SectionPending) WriteSortedSection(run, dir, list, &chainLines);
+}
+
+// The next directories to visit whose chain lines fit the budget together,
+// each named once; or a single directory whose chain alone is too long.
+std::vector<unsigned> NextGroup(const std::vector<unsigned>& visits, size_t& next, const ChainIndex& chains) {
+  std::vector<unsigned> group;
+  size_t bytes = 0;
+  while (next < visits.size()) {
+    const unsigned dir = visits[next];
+    const bool known = std::find(group.begin(), group.end(), dir) != group.end();
+    const size_t more = known ? 0 : ChainLinesBytes(chains, dir);
+    if (!group.empty() && bytes + more > kChainLinesBudget) break;
+    if (!known) group.push_back(dir);
+    bytes += more;
+    ++next;
+  }
+  return group;
 }
 
 }  // namespace
@@ -86,9 +125,18 @@ void OpenFildirForLoop(RunState& run) {
 void RunDirectoryLoop(RunState& run) {
   ChainIndex chains;
   BuildChainIndex(run.Fildir, WantedChainStarts(run), run.Rules, chains);
-  SortedList list;
+  std::vector<unsigned> visits;
   for (int p = 0; p <= run.HighestDir; ++p) {
     const int dir = VisitedDirAt(run, p);
-    if (dir >= 0) VisitDirectory(run, static_cast<unsigned>(dir), chains, list);
+    if (dir >= 0) visits.push_back(static_cast<unsigned>(dir));
+  }
+  ChainLines chainLines;
+  SortedList list;
+  for (size_t next = 0; next < visits.size();) {
+    const size_t first = next;
+    const std::vector<unsigned> group = NextGroup(visits, next, chains);
+    const bool fits = group.size() > 1 || ChainLinesBytes(chains, group.front()) <= kChainLinesBudget;
+    ReadChainLines(run, fits ? group : std::vector<unsigned>{}, chains, chainLines);
+    for (size_t i = first; i < next; ++i) VisitDirectory(run, visits[i], chains, chainLines, list);
   }
 }

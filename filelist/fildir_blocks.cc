@@ -5,6 +5,14 @@
 #include "shared/fildir_record.h"
 #include "shared/program_exit.h"
 
+namespace {
+
+// The block buffers, kept for the whole run so that each read goes into
+// memory that is already there. The range and list walks each have their own.
+std::vector<uint8_t> rangeBuffer, listBuffer;
+
+}  // namespace
+
 uint32_t ReadRecordBlock(SharedFile& fildir, int64_t first, uint32_t count, std::vector<uint8_t>& buffer) {
   const size_t bytes = static_cast<size_t>(count) * kFildirRecordSize;
   if (buffer.size() < bytes) buffer.resize(bytes);
@@ -18,7 +26,7 @@ void RaiseShortRecordRead(const SharedFile& fildir, int64_t record) {
 
 void ForEachRecordInRange(SharedFile& fildir, int64_t first, int64_t last,
                           const std::function<void(int64_t, const uint8_t*)>& visit) {
-  std::vector<uint8_t> buffer;
+  std::vector<uint8_t>& buffer = rangeBuffer;
   for (int64_t start = first; start <= last;) {
     const uint32_t wanted = static_cast<uint32_t>(std::min<int64_t>(kRecordsPerBlock, last - start + 1));
     const uint32_t got = ReadRecordBlock(fildir, start, wanted, buffer);
@@ -30,7 +38,7 @@ void ForEachRecordInRange(SharedFile& fildir, int64_t first, int64_t last,
 
 void ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count, PastTheEnd pastTheEnd,
                          const std::function<void(size_t index, const uint8_t*)>& visit) {
-  std::vector<uint8_t> buffer;
+  std::vector<uint8_t>& buffer = listBuffer;
   for (size_t i = 0; i < count;) {
     // Records close to each other are read in one block, the few records
     // between them included.

@@ -10,3 +10,7 @@
 // the public conference), name, date, size in K, downloads and description.
 // At most 80 characters.
 Text BuildFileLine(const FildirRecord& record, uint16_t publicConf);
+// The same line appended to out, for writers that reuse one buffer.
+void AppendFileLine(const FildirRecord& record, uint16_t publicConf, Text& out);
+// The same from a raw 256-byte FILDIR record, read in place.
+void AppendFileLineOfRaw(const uint8_t* raw, uint16_t publicConf, Text& out);

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The line being written, its room kept from line to line.
+Text lineBuffer;
+
 void WriteLines(RunState& run, const std::vector<Text>& lines) {
   for (const Text& line : lines) WriteTextLine(run.Filelist, line);
 }
@@ -37,7 +40,22 @@ void WriteFileLine(RunState& run, unsigned dir, const FildirRecord& record, int6
     run.SectionPending = false;
     return;
   }
-  const Text line = BuildFileLine(record, run.Rules.PublicConf);
+  lineBuffer.clear();
+  AppendFileLine(record, run.Rules.PublicConf, lineBuffer);
+  if (run.SectionPending) {
+    WriteDirHeader(run, dir);
+    run.SectionPending = false;
+  }
+  WriteTextLine(run.Filelist, lineBuffer);
+}
+
+void WriteUnsortedFileLineOfRaw(RunState& run, unsigned dir, const uint8_t* raw) {
+  lineBuffer.clear();
+  AppendFileLineOfRaw(raw, run.Rules.PublicConf, lineBuffer);
+  WriteUnsortedLine(run, dir, lineBuffer);
+}
+
+void WriteUnsortedLine(RunState& run, unsigned dir, std::string_view line) {
   if (run.SectionPending) {
     WriteDirHeader(run, dir);
     run.SectionPending = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "filelist/chain_lines.h"
 #include "filelist/fildir_blocks.h"
 #include "filelist/file_line.h"
 #include "filelist/run_state.h"
@@ -14,21 +15,39 @@ namespace {
 // file order (neighbours together), the lines then written in name order.
 constexpr size_t kNodesPerBatch = 4096;
 
-std::string_view NameOf(const SortedNode& node) { return {node.name.data(), node.nameLength}; }
+// The lines of the batch being written.
+Text lines;
 
-void WriteBatch(RunState& run, const SortedNode* nodes, size_t count) {
-  std::vector<uint32_t> order(count);
-  for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
-  std::sort(order.begin(), order.end(),
-            [&](uint32_t a, uint32_t b) { return nodes[a].recordNumber < nodes[b].recordNumber; });
-  std::vector<uint32_t> records(count);
-  for (size_t i = 0; i < count; ++i) records[i] = nodes[order[i]].recordNumber;
+void WriteBatch(RunState& run, unsigned dir, const SortedNode* nodes, size_t count, const ChainLines* chainLines) {
+  // Chain records come with their lines; the others are read now, in file order.
+  // Record number and node as one number, so that sorting them is quick.
+  std::vector<const ChainLine*> kept(count, nullptr);
+  std::vector<uint64_t> toRead;
+  toRead.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (chainLines != nullptr && nodes[i].chainLine != 0) kept[i] = &chainLines->records[dir][nodes[i].chainLine - 1];
+    if (kept[i] == nullptr) toRead.push_back(static_cast<uint64_t>(nodes[i].recordNumber) << 32 | i);
+  }
+  std::sort(toRead.begin(), toRead.end());
+  std::vector<uint32_t> order(toRead.size()), records(toRead.size());
+  for (size_t i = 0; i < toRead.size(); ++i) {
+    order[i] = static_cast<uint32_t>(toRead[i] & 0xFFFFFFFFu);
+    records[i] = static_cast<uint32_t>(toRead[i] >> 32);
+  }
 
-  std::vector<Text> lines(count);
-  ForEachListedRecord(run.Fildir, records.data(), count, PastTheEnd::ShortRead, [&](size_t index, const uint8_t* raw) {
-    lines[order[index]] = BuildFileLine(ReadFildirRecord(raw), run.Rules.PublicConf);
-  });
-  for (const Text& line : lines) WriteTextLine(run.Filelist, line);
+  // The lines side by side in one text, each found by its start and length.
+  lines.clear();
+  std::vector<uint32_t> start(count), length(count);
+  ForEachListedRecord(run.Fildir, records.data(), records.size(), PastTheEnd::ShortRead,
+                      [&](size_t index, const uint8_t* raw) {
+                        const uint32_t node = order[index];
+                        start[node] = static_cast<uint32_t>(lines.size());
+                        AppendFileLineOfRaw(raw, run.Rules.PublicConf, lines);
+                        length[node] = static_cast<uint32_t>(lines.size()) - start[node];
+                      });
+  for (size_t i = 0; i < count; ++i)
+    WriteTextLine(run.Filelist, kept[i] != nullptr ? LineOf(*chainLines, *kept[i])
+                                                   : std::string_view(lines).substr(start[i], length[i]));
 }
 
 }  // namespace
@@ -36,25 +55,81 @@ void WriteBatch(RunState& run, const SortedNode* nodes, size_t count) {
 void NewSortedList(SortedList& list) { list.nodes.clear(); }
 
 void InsertSorted(SortedList& list, const FildirRecord& record, int64_t recordNumber) {
+  InsertSorted(list, std::string_view(record.FileName), recordNumber);
+}
+
+void InsertSorted(SortedList& list, std::string_view fileName, int64_t recordNumber, uint32_t chainLine) {
   SortedNode node;
-  node.nameLength = static_cast<uint8_t>(std::min(record.FileName.size(), node.name.size()));
-  std::copy_n(record.FileName.data(), node.nameLength, node.name.data());
+  node.nameLength = static_cast<uint8_t>(std::min(fileName.size(), node.name.size()));
+  std::copy_n(fileName.data(), node.nameLength, node.name.data());
   node.recordNumber = static_cast<uint32_t>(recordNumber);
+  node.chainLine = chainLine;
   list.nodes.push_back(node);
 }
 
-void OrderSortedList(SortedList& list) {
-  // Reversed first, so that the stable sort leaves equal names last-visited first.
-  std::reverse(list.nodes.begin(), list.nodes.end());
-  std::stable_sort(list.nodes.begin(), list.nodes.end(),
-                   [](const SortedNode& a, const SortedNode& b) { return NameOf(a) < NameOf(b); });
+namespace {
+
+// A node's place as two numbers that compare as the names do byte by byte:
+// the name's 12 bytes zero-padded, most significant first, then its length
+// (so that a name comes before every longer name it begins), then the
+// reversed visiting position (equal names, the one visited last first).
+struct SortKey {
+  uint64_t high = 0, low = 0;
+  uint32_t node = 0;
+};
+
+// Up to this many nodes, the reversed position fits in the low number.
+constexpr uint32_t kPositionsInKey = 1u << 24;
+
+SortKey KeyOf(const SortedNode& node, uint32_t index, bool positionInKey) {
+  uint8_t padded[kFileNameCapacity] = {};
+  std::copy_n(node.name.data(), node.nameLength, padded);
+  SortKey key;
+  for (size_t i = 0; i < 8; ++i) key.high = key.high << 8 | padded[i];
+  for (size_t i = 8; i < kFileNameCapacity; ++i) key.low = key.low << 8 | padded[i];
+  key.low = key.low << 8 | node.nameLength;
+  if (positionInKey) key.low = key.low << 24 | (kPositionsInKey - 1 - index);
+  key.node = index;
+  return key;
 }
 
-void WriteSortedSection(RunState& run, unsigned dir, SortedList& list) {
+// The usual case: the whole place in one 128-bit number.
+void OrderByWideKeys(SortedList& list) {
+  const size_t count = list.nodes.size();
+  std::vector<unsigned __int128> keys(count);
+  for (size_t i = 0; i < count; ++i) {
+    const SortKey key = KeyOf(list.nodes[i], static_cast<uint32_t>(i), true);
+    keys[i] = static_cast<unsigned __int128>(key.high) << 64 | key.low;
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<SortedNode> ordered(count);
+  for (size_t i = 0; i < count; ++i)
+    ordered[i] = list.nodes[kPositionsInKey - 1 - static_cast<uint32_t>(keys[i] & (kPositionsInKey - 1))];
+  list.nodes.swap(ordered);
+}
+
+}  // namespace
+
+void OrderSortedList(SortedList& list) {
+  const size_t count = list.nodes.size();
+  if (count <= kPositionsInKey) return OrderByWideKeys(list);
+  std::vector<SortKey> keys(count);
+  for (size_t i = 0; i < count; ++i) keys[i] = KeyOf(list.nodes[i], static_cast<uint32_t>(i), false);
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.node > b.node;
+  });
+  std::vector<SortedNode> ordered(count);
+  for (size_t i = 0; i < count; ++i) ordered[i] = list.nodes[keys[i].node];
+  list.nodes.swap(ordered);
+}
+
+void WriteSortedSection(RunState& run, unsigned dir, SortedList& list, const ChainLines* chainLines) {
   OrderSortedList(list);
   WriteDirHeader(run, dir);
   for (size_t start = 0; start < list.nodes.size(); start += kNodesPerBatch)
-    WriteBatch(run, list.nodes.data() + start, std::min(kNodesPerBatch, list.nodes.size() - start));
+    WriteBatch(run, dir, list.nodes.data() + start, std::min(kNodesPerBatch, list.nodes.size() - start), chainLines);
   list.nodes.clear();
   list.nodes.shrink_to_fit();
 }

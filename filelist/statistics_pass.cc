@@ -58,7 +58,7 @@ void ExamineRecord(RunState& run, const unsigned char* raw, int64_t recordNumber
   if (run.Config.UpdateFilelistEntries == 0 || record.FileName.empty()) return;
   FilelistEntryList& entries = run.FilelistEntries;
   if (entries.Count >= kMaxFilelistEntries) return;  // the first 20 are kept
-  if (NamePart(record.FileName) != run.FilelistBaseName) return;
+  if (NamePartView(record.FileName) != run.FilelistBaseName) return;
   entries.Records[entries.Count] = static_cast<int32_t>(recordNumber);
   ++entries.Count;
 }
