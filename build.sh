@@ -8,7 +8,7 @@ set -eu
 cd "$(dirname "$0")"
 task=${1:-test}
 BUILD_DIR=${BUILD_DIR:-build}
-PACKAGES="g++ cmake make libgtest-dev libncurses-dev tmux dpkg-dev groff-base man-db clang libclang-rt-14-dev"
+PACKAGES="g++ cmake make libgtest-dev libncurses-dev tmux dpkg-dev groff-base man-db clang libclang-rt-14-dev time"
 
 missing=""
 for p in $PACKAGES; do
