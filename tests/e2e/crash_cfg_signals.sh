@@ -13,39 +13,11 @@ BUILD=$(cd "${1:?build directory}" && pwd)
 BIN="$BUILD/qz-cfg"
 runs=${CFG_SIGNAL_RUNS:-8}
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed"
-  exit 0
-fi
 [ -x "$BIN" ] || { echo "FAIL: $BIN not built"; exit 1; }
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/qzcfg-signals.XXXXXX")
-SOCKET="qz-cfg-signals-$$"
-T() { tmux -L "$SOCKET" -f /dev/null -u "$@"; }
-cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT INT TERM
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-screen() { T capture-pane -p -t cfg; }
-wait_for() {   # text: up to 10 s
-  i=0
-  while [ $i -lt 100 ]; do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  return 1
-}
-wait_file() {
-  i=0
-  while [ $i -lt 200 ]; do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-    i=$((i + 1))
-  done
-  return 1
-}
+NAME=qzcfg-signals
+. "$(dirname "$0")/lib/tmux_session.sh"
+screen() { pane_text cfg; }
+wait_for() { wait_for_in cfg "$1"; }
 
 cd "$WORK" || exit 1
 "$BUILD/qz-mkboard" --generate 20 --dirs 4 --seed 2 --set BackupFildir=yes board >/dev/null || { echo "FAIL: qz-mkboard"; exit 1; }

@@ -8,43 +8,11 @@ set -u
 BUILD=$(cd "${1:?build directory}" && pwd)
 BIN="$BUILD/qz-keyecho"
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed"
-  exit 0
-fi
 [ -x "$BIN" ] || { echo "FAIL: $BIN not built"; exit 1; }
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/keyecho.XXXXXX")
-SOCKET="qz-keyecho-$$"
-T() { tmux -L "$SOCKET" -f /dev/null -u "$@"; }
-cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT INT TERM
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-screen() { T capture-pane -p -t "$1"; }
-
-# Waits up to 10 s for a text to appear in a pane.
-wait_for() {
-  target=$1 text=$2 i=0
-  while [ $i -lt 100 ]; do
-    screen "$target" | grep -qF -- "$text" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  return 1
-}
-
-wait_file() {
-  i=0
-  while [ $i -lt 100 ]; do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  return 1
-}
+NAME=keyecho
+. "$(dirname "$0")/lib/tmux_session.sh"
+screen() { pane_text "$1"; }
+wait_for() { wait_for_in "$1" "$2"; }
 
 start_session() {   # name columns rows [TERM]
   T new-session -d -s "$1" -x "$2" -y "$3" "env TERM=${4:-tmux-256color} LANG=C.UTF-8 sh"

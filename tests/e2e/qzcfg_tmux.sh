@@ -11,44 +11,12 @@ BIN="$BUILD/qz-cfg"
 MKBOARD="$BUILD/qz-mkboard"
 VESKA="$BUILD/qz-veska"
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed"
-  exit 0
-fi
 [ -x "$BIN" ] || { echo "FAIL: $BIN not built"; exit 1; }
 [ -x "$MKBOARD" ] || { echo "FAIL: $MKBOARD not built"; exit 1; }
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/qzcfg-e2e.XXXXXX")
-SOCKET="qz-cfg-e2e-$$"
-T() { tmux -L "$SOCKET" -f /dev/null -u "$@"; }
-cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT INT TERM
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-screen() { T capture-pane -p -t cfg; }
-
-# Waits up to 10 s for a text to appear on the screen.
-wait_for() {
-  i=0
-  while [ $i -lt 100 ]; do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  return 1
-}
-
-wait_file() {
-  i=0
-  while [ $i -lt 100 ]; do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  return 1
-}
+NAME=qzcfg-e2e
+. "$(dirname "$0")/lib/tmux_session.sh"
+screen() { pane_text cfg; }
+wait_for() { wait_for_in cfg "$1"; }
 
 # Byte of the configuration file at an offset, as a decimal number.
 cfg_byte() { od -An -tu1 -j "$1" -N 1 "$WORK/board/VESKA.CFG" | tr -d ' '; }
