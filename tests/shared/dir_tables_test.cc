@@ -12,24 +12,11 @@
 #include "shared/bytes.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
+#include "support/console_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct ConsoleCapture {
-  std::string text;
-  ConsoleCapture() { SetConsoleCaptureForTests(&text); }
-  ~ConsoleCapture() { SetConsoleCaptureForTests(nullptr); }
-};
-
-int ExitCodeOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const ProgramExit& e) {
-    return e.code;
-  }
-  return -1;
-}
 
 std::string Label(const char* kind, unsigned n) { return std::string(kind) + std::to_string(n); }
 

@@ -13,24 +13,11 @@
 #include "shared/console.h"
 #include "shared/dir_tables.h"
 #include "shared/program_exit.h"
+#include "support/console_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct ConsoleCapture {
-  std::string text;
-  ConsoleCapture() { SetConsoleCaptureForTests(&text); }
-  ~ConsoleCapture() { SetConsoleCaptureForTests(nullptr); }
-};
-
-int ExitCodeOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const ProgramExit& e) {
-    return e.code;
-  }
-  return -1;
-}
 
 MbbsConfig ConfigWithName(const std::string& name, uint16_t subst) {
   MbbsConfig cfg{};
