@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "filelist/chain_index.h"
-#include "filelist/chain_lines.h"
+#include "filelist/dir_section.h"
 #include "filelist/fildir_blocks.h"
 #include "filelist/run_state.h"
 #include "filelist/section_writer.h"
 #include "filelist/sorted_list.h"
+#include "filelist/work_pool.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
 
 namespace {
 
-// Directories are visited in groups whose chain lines fit in this much
-// memory; each group's chain records are read in one sweep.
-constexpr size_t kChainLinesBudget = 16u << 20;
+// Memory for the sections built ahead of the one being written.
+constexpr size_t kSectionsBudget = 24u << 20;
 
 // The directory at position p, or -1 when the loop passes it over: excluded
 // by the settings, or a negative FATstart (then its chain is not read either).
@@ -48,10 +48,10 @@ void HandOver(RunState& run, unsigned dir, const uint8_t* raw, const FildirRecor
     WriteUnsortedFileLineOfRaw(run, dir, raw);
 }
 
-// A directory's range records and the chain records its group kept, handed
-// to the line writer; sorted, its section is written after them.
-void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, const ChainLines& chainLines,
-                    SortedList& list) {
+// A directory too large for a section in memory, written as it is read:
+// its range records and its indexed chain records go to the line writer;
+// sorted, its section is written after them.
+void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, SortedList& list) {
   const bool sorted = run.Config.Sorted != 0;
   run.SectionPending = true;
   if (sorted) NewSortedList(list);
@@ -65,46 +65,25 @@ void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, const
     });
   }
 
-  // The chain records the index found, read and tested again with the
-  // directory's group; a chain too long to keep is read record by record.
-  if (!chainLines.kept[dir]) {
-    const std::vector<uint32_t>& numbers = chains.records[dir];
-    ForEachListedRecord(run.Fildir, numbers.data(), numbers.size(), PastTheEnd::EndsList,
-                        [&](size_t index, const uint8_t* raw) {
-                          const FildirRecord record = ReadSelectionFields(raw);
-                          if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
-                            HandOver(run, dir, raw, record, numbers[index], list);
-                        });
-  }
-  const std::vector<ChainLine>& chain = chainLines.records[dir];
-  for (size_t i = 0; i < chain.size(); ++i) {
-    const ChainLine& line = chain[i];
-    if (sorted) {
-      InsertSorted(list, NameOf(line), line.recordNumber, static_cast<uint32_t>(i + 1));
-      run.SectionPending = false;
-    } else {
-      WriteUnsortedLine(run, dir, LineOf(chainLines, line));
-    }
-  }
+  // The chain records the index found, read and tested again.
+  const std::vector<uint32_t>& numbers = chains.records[dir];
+  ForEachListedRecord(run.Fildir, numbers.data(), numbers.size(), PastTheEnd::EndsList,
+                      [&](size_t index, const uint8_t* raw) {
+                        const FildirRecord record = ReadSelectionFields(raw);
+                        if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
+                          HandOver(run, dir, raw, record, numbers[index], list);
+                      });
 
-  if (sorted && !run.SectionPending) WriteSortedSection(run, dir, list, &chainLines);
+  if (sorted && !run.SectionPending) WriteSortedSection(run, dir, list);
 }
 
-// The next directories to visit whose chain lines fit the budget together,
-// each named once; or a single directory whose chain alone is too long.
-std::vector<unsigned> NextGroup(const std::vector<unsigned>& visits, size_t& next, const ChainIndex& chains) {
-  std::vector<unsigned> group;
-  size_t bytes = 0;
-  while (next < visits.size()) {
-    const unsigned dir = visits[next];
-    const bool known = std::find(group.begin(), group.end(), dir) != group.end();
-    const size_t more = known ? 0 : ChainLinesBytes(chains, dir);
-    if (!group.empty() && bytes + more > kChainLinesBudget) break;
-    if (!known) group.push_back(dir);
-    bytes += more;
-    ++next;
-  }
-  return group;
+// A section built in memory, written in its turn: the console's "." and the
+// text; a read that failed while it was built ends the run after what came
+// before it.
+void WriteDirSection(RunState& run, DirSection& section) {
+  if (section.listed) ConsoleWrite(".");
+  if (!section.text.empty()) WriteBytes(run.Filelist, section.text.data(), section.text.size());
+  if (section.failure) std::rethrow_exception(section.failure);
 }
 
 }  // namespace
@@ -122,21 +101,36 @@ void OpenFildirForLoop(RunState& run) {
   EndProgram(1);
 }
 
+// Directories are built as sections in memory on the worker threads, as
+// many ahead as kSectionsBudget allows, and written in the visiting order;
+// a directory too large for that is read and written on this thread in its
+// turn.
 void RunDirectoryLoop(RunState& run) {
   ChainIndex chains;
   BuildChainIndex(run.Fildir, WantedChainStarts(run), run.Rules, chains);
   std::vector<unsigned> visits;
+  std::vector<size_t> bound;
   for (int p = 0; p <= run.HighestDir; ++p) {
     const int dir = VisitedDirAt(run, p);
-    if (dir >= 0) visits.push_back(static_cast<unsigned>(dir));
+    if (dir < 0) continue;
+    visits.push_back(static_cast<unsigned>(dir));
+    bound.push_back(SectionRecordBound(run, visits.back(), chains.records[visits.back()]));
   }
-  ChainLines chainLines;
+  auto inMemory = [&](size_t visit) { return bound[visit] <= kSectionRecordLimit; };
+
+  std::vector<DirSection> sections(visits.size());
   SortedList list;
-  for (size_t next = 0; next < visits.size();) {
-    const size_t first = next;
-    const std::vector<unsigned> group = NextGroup(visits, next, chains);
-    const bool fits = group.size() > 1 || ChainLinesBytes(chains, group.front()) <= kChainLinesBudget;
-    ReadChainLines(run, fits ? group : std::vector<unsigned>{}, chains, chainLines);
-    for (size_t i = first; i < next; ++i) VisitDirectory(run, visits[i], chains, chainLines, list);
-  }
+  OrderedJobs jobs;
+  jobs.count = visits.size();
+  jobs.make = [&](size_t visit) {
+    if (inMemory(visit)) BuildDirSection(run, run.Fildir, visits[visit], chains.records[visits[visit]], sections[visit]);
+  };
+  jobs.use = [&](size_t visit) {
+    if (!inMemory(visit)) return VisitDirectory(run, visits[visit], chains, list);
+    DirSection section = std::move(sections[visit]);
+    WriteDirSection(run, section);
+  };
+  jobs.cost = [&](size_t visit) { return inMemory(visit) ? bound[visit] * kSectionBytesPerRecord : 0; };
+  jobs.budget = kSectionsBudget;
+  RunOrderedJobs(jobs);
 }

@@ -8,8 +8,9 @@
 namespace {
 
 // The block buffers, kept for the whole run so that each read goes into
-// memory that is already there. The range and list walks each have their own.
-std::vector<uint8_t> rangeBuffer, listBuffer;
+// memory that is already there. The range and list walks each have their
+// own, on every thread that reads.
+thread_local std::vector<uint8_t> rangeBuffer, listBuffer;
 
 }  // namespace
 

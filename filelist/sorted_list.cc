@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "filelist/chain_lines.h"
 #include "filelist/fildir_blocks.h"
 #include "filelist/file_line.h"
 #include "filelist/run_state.h"
@@ -18,16 +17,11 @@ constexpr size_t kNodesPerBatch = 4096;
 // The lines of the batch being written.
 Text lines;
 
-void WriteBatch(RunState& run, unsigned dir, const SortedNode* nodes, size_t count, const ChainLines* chainLines) {
-  // Chain records come with their lines; the others are read now, in file order.
-  // Record number and node as one number, so that sorting them is quick.
-  std::vector<const ChainLine*> kept(count, nullptr);
-  std::vector<uint64_t> toRead;
-  toRead.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    if (chainLines != nullptr && nodes[i].chainLine != 0) kept[i] = &chainLines->records[dir][nodes[i].chainLine - 1];
-    if (kept[i] == nullptr) toRead.push_back(static_cast<uint64_t>(nodes[i].recordNumber) << 32 | i);
-  }
+void WriteBatch(RunState& run, const SortedNode* nodes, size_t count) {
+  // The records are read in file order. Record number and node as one
+  // number, so that sorting them is quick.
+  std::vector<uint64_t> toRead(count);
+  for (size_t i = 0; i < count; ++i) toRead[i] = static_cast<uint64_t>(nodes[i].recordNumber) << 32 | i;
   std::sort(toRead.begin(), toRead.end());
   std::vector<uint32_t> order(toRead.size()), records(toRead.size());
   for (size_t i = 0; i < toRead.size(); ++i) {
@@ -45,9 +39,7 @@ void WriteBatch(RunState& run, unsigned dir, const SortedNode* nodes, size_t cou
                         AppendFileLineOfRaw(raw, run.Rules.PublicConf, lines);
                         length[node] = static_cast<uint32_t>(lines.size()) - start[node];
                       });
-  for (size_t i = 0; i < count; ++i)
-    WriteTextLine(run.Filelist, kept[i] != nullptr ? LineOf(*chainLines, *kept[i])
-                                                   : std::string_view(lines).substr(start[i], length[i]));
+  for (size_t i = 0; i < count; ++i) WriteTextLine(run.Filelist, std::string_view(lines).substr(start[i], length[i]));
 }
 
 }  // namespace
@@ -58,12 +50,12 @@ void InsertSorted(SortedList& list, const FildirRecord& record, int64_t recordNu
   InsertSorted(list, std::string_view(record.FileName), recordNumber);
 }
 
-void InsertSorted(SortedList& list, std::string_view fileName, int64_t recordNumber, uint32_t chainLine) {
+void InsertSorted(SortedList& list, std::string_view fileName, int64_t recordNumber, uint32_t keptLine) {
   SortedNode node;
   node.nameLength = static_cast<uint8_t>(std::min(fileName.size(), node.name.size()));
   std::copy_n(fileName.data(), node.nameLength, node.name.data());
   node.recordNumber = static_cast<uint32_t>(recordNumber);
-  node.chainLine = chainLine;
+  node.keptLine = keptLine;
   list.nodes.push_back(node);
 }
 
@@ -125,11 +117,11 @@ void OrderSortedList(SortedList& list) {
   list.nodes.swap(ordered);
 }
 
-void WriteSortedSection(RunState& run, unsigned dir, SortedList& list, const ChainLines* chainLines) {
+void WriteSortedSection(RunState& run, unsigned dir, SortedList& list) {
   OrderSortedList(list);
   WriteDirHeader(run, dir);
   for (size_t start = 0; start < list.nodes.size(); start += kNodesPerBatch)
-    WriteBatch(run, dir, list.nodes.data() + start, std::min(kNodesPerBatch, list.nodes.size() - start), chainLines);
+    WriteBatch(run, list.nodes.data() + start, std::min(kNodesPerBatch, list.nodes.size() - start));
   list.nodes.clear();
   list.nodes.shrink_to_fit();
 }

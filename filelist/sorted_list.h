@@ -1,7 +1,7 @@
 // The sorted listing: a directory's listed records kept as name and record
 // number while the directory is visited, then written in name order, each
-// line built from the record as FILDIR holds it at that moment (a chain
-// record's line from the read that found it for the directory's group).
+// line built from the record as FILDIR holds it at that moment. A section
+// built in memory keeps each line from the read that kept the record.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -13,13 +13,12 @@
 #include "shared/text.h"
 
 struct RunState;
-struct ChainLines;
 
 struct SortedNode {
   std::array<char, kFileNameCapacity> name{};
   uint8_t nameLength = 0;
   uint32_t recordNumber = 0;
-  uint32_t chainLine = 0;  // 1 + its position among the ChainLines of the directory, 0 for none
+  uint32_t keptLine = 0;  // 1 + the position of a line kept with the record, 0 for none
 };
 
 // The nodes of the current directory, in the order they were visited.
@@ -29,11 +28,9 @@ struct SortedList {
 
 void NewSortedList(SortedList& list);
 void InsertSorted(SortedList& list, const FildirRecord& record, int64_t recordNumber);
-void InsertSorted(SortedList& list, std::string_view fileName, int64_t recordNumber, uint32_t chainLine = 0);
+void InsertSorted(SortedList& list, std::string_view fileName, int64_t recordNumber, uint32_t keptLine = 0);
 // Byte-wise name order; equal names in the reverse of their visiting order.
 void OrderSortedList(SortedList& list);
-// The directory's header block, then its lines in name order. The list is
-// emptied. A record whose line was read with the directory's chain
-// (chainLines, when given) is written with that line; every other record
-// is read again now.
-void WriteSortedSection(RunState& run, unsigned dir, SortedList& list, const ChainLines* chainLines = nullptr);
+// The directory's header block, then its lines in name order, each record
+// read again now. The list is emptied.
+void WriteSortedSection(RunState& run, unsigned dir, SortedList& list);

@@ -12,11 +12,10 @@ constexpr size_t kPassBlockRecords = 201;
 
 // Opens FILDIR for the pass (shared read, 10 retries 10 ms apart), reads it
 // in blocks writing ".." to the console for each (at least once), counts
-// every whole record and closes it. When FILDIR cannot be opened the run
+// every whole record and closes it. Blocks are counted side by side on the
+// worker threads. When FILDIR cannot be opened the run
 // stops with the busy-FILDIR lines (their wording follows the layout).
 void RunStatisticsPass(RunState& run);
-// Counts one record of the pass (record number counted from 0).
-void ExamineRecord(RunState& run, const unsigned char* raw, int64_t recordNumber);
 
 // Head lines, the pass, the summary of directories and the totals.
 void WritePlainHead(RunState& run);

@@ -32,6 +32,7 @@ void CloseQuietly(int& fd) {
 
 // Lets go of everything the file holds without writing anything more.
 void Release(SharedFile& f) {
+  f.syncer.reset();
   if (!f.standardStream) CloseQuietly(f.fd);
   f.fd = -1;
   CloseQuietly(f.lockFd);
@@ -217,14 +218,17 @@ void WriteAll(SharedFile& f, const char* data, size_t count, int64_t offset) {
 }
 
 // A created file is synced to disk before it replaces its target. Every
-// megabyte written, the disk writes of that part are started already, so that
+// megabyte written, the disk writes of that part are started already, and
+// every 8 megabytes a background sync stores what has come so far, so that
 // the sync at the end has only the rest to wait for.
 constexpr int64_t kWriteBackChunk = 1 << 20;
+constexpr int64_t kBackgroundSyncStep = 8 << 20;
 
-void StartWriteBack(const SharedFile& f, int64_t from, int64_t to) {
+void StartWriteBack(SharedFile& f, int64_t from, int64_t to) {
   if (!f.created || from / kWriteBackChunk == to / kWriteBackChunk) return;
   const int64_t chunkEnd = to / kWriteBackChunk * kWriteBackChunk;
   sync_file_range(f.fd, chunkEnd - kWriteBackChunk, kWriteBackChunk, SYNC_FILE_RANGE_WRITE);
+  if (from / kBackgroundSyncStep != to / kBackgroundSyncStep) RequestBackgroundSync(f.syncer, f.fd);
 }
 
 // Writes out the pending output. The buffer is emptied also when the write
@@ -327,6 +331,15 @@ void WriteRecord(SharedFile& f, const uint8_t* record) {
 
 void WriteBytes(SharedFile& f, const void* data, size_t count) {
   RequireOpen(f, 101);
+  if (count >= kTextBufferSize) {
+    // A large block goes out in one write of its own, after what is pending.
+    Flush(f);
+    const int64_t at = f.position;
+    WriteAll(f, static_cast<const char*>(data), count, at);
+    f.position += static_cast<int64_t>(count);
+    StartWriteBack(f, at, f.position);
+    return;
+  }
   f.writeBuffer.append(static_cast<const char*>(data), count);
   f.position += static_cast<int64_t>(count);
   if (f.writeBuffer.size() >= kTextBufferSize) Flush(f);
@@ -367,6 +380,7 @@ void CloseFile(SharedFile& f) {
   }
   Flush(f);
   if (f.created) {
+    f.syncer.reset();
     if (fsync(f.fd) != 0) RaiseIoError(101, f.name, "cannot write the file to disk: " + ErrnoText());
     if (f.tempPath.empty()) NameUnnamedFile(f);
     if (rename(f.tempPath.c_str(), f.targetPath.c_str()) != 0)

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/write_behind.h"
+
 // DOS access-and-sharing bytes used by the system.
 constexpr uint8_t kReadDenyNone = 0x40;
 constexpr uint8_t kReadWriteDenyWrite = 0x22;
@@ -27,6 +29,7 @@ struct SharedFile {
   int64_t position = 0;        // byte position for the record operations
   int lockFd = -1;             // a create's hold on the file it replaces (its sharing locks)
   bool seekable = true;        // false for pipes and terminals: plain read and write
+  WriteBehindHandle syncer;    // a created file's background syncs while it is written
 
   SharedFile() = default;
   explicit SharedFile(std::string dosName) : name(std::move(dosName)) {}
