@@ -1,27 +1,47 @@
-// One pass over the extension-chain part of FILDIR that notes, per
-// directory, which chain records the listing will take. The directory loop
-// then reads only those records instead of the whole chain once per
+// Which records of the extension chains the listing will take, noted per
+// directory while the statistics pass reads FILDIR anyway; the directory
+// loop then reads only those records instead of the whole chain once per
 // directory.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "filelist/selection.h"
 #include "shared/fileshare.h"
+#include "shared/fildir_record.h"
+
+struct RunState;
 
 constexpr unsigned kChainDirs = 256;
+
+// Per directory, the record where its chain begins, or -1 for a directory
+// whose chain is not wanted.
+using ChainStarts = std::array<int64_t, kChainDirs>;
 
 struct ChainIndex {
   // Per directory, ascending record numbers: records at or after the
   // directory's chain start whose DirNumber is the directory and that pass
   // the listing test.
   std::array<std::vector<uint32_t>, kChainDirs> records;
+  // The same records of all directories in one ascending list, each with
+  // its directory.
+  std::vector<std::pair<uint32_t, uint16_t>> inFileOrder;
+  int64_t recordsLookedAt = 0;  // records 0 .. this-1 are indexed
 };
 
-// chainStart[d] is the record where directory d's chain begins, or -1 for a
-// directory whose chain is not wanted. A start that is negative or at or
-// after the end of FILDIR gives an empty chain; the chain ends with the
-// last whole record.
-void BuildChainIndex(SharedFile& fildir, const std::array<int64_t, kChainDirs>& chainStart,
-                     const SelectionRules& rules, ChainIndex& index);
+// Adds a record found at the end of what the index holds.
+void AddChainRecord(ChainIndex& index, uint32_t number, uint16_t dir);
+
+// The chain starts of the directories the loop visits (a directory passed
+// over, or one with a negative FATextend, has none).
+ChainStarts WantedChainStarts(const RunState& run);
+
+// The directory whose chain takes the record (its selection fields and
+// number), or -1.
+int ChainDirOf(const FildirRecord& record, int64_t number, const ChainStarts& starts, const SelectionRules& rules);
+
+// Adds the records from index.recordsLookedAt to the end of FILDIR as it is
+// now (the end of the last whole record) to the index.
+void IndexChainTail(SharedFile& fildir, const ChainStarts& starts, const SelectionRules& rules, ChainIndex& index);

@@ -1,5 +1,6 @@
 #include "filelist/dir_section.h"
 
+#include "filelist/chain_lines.h"
 #include "filelist/dir_header.h"
 #include "filelist/fildir_blocks.h"
 #include "filelist/file_line.h"
@@ -20,46 +21,73 @@ void AppendHeader(const RunState& run, unsigned dir, Text& out) {
   }
 }
 
-// Calls take(record number, raw record, selection fields) for every record
-// the directory lists, in reading order: the range, then the chain.
-template <typename Take>
-void ForEachListedRecordOf(const RunState& run, SharedFile& fildir, unsigned dir, const std::vector<uint32_t>& chain,
-                           Take take) {
+// Calls take(record number, name, raw record) for every range record the
+// directory lists and for every chain record it lists that was not read
+// with its group, in reading order; then takeKept(chain line) for each
+// chain record read with the group.
+template <typename Take, typename TakeKept>
+void ForEachListedRecordOf(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain, Take take,
+                           TakeKept takeKept) {
   const FatEntry fat = FatEntryOf(*run.Fat, dir);
   if (fat.start <= fat.finish) {
     ForEachRecordInRange(fildir, fat.start, fat.finish, [&](int64_t number, const uint8_t* raw) {
       const FildirRecord record = ReadSelectionFields(raw);
-      if (PassesListingTest(record, run.Rules)) take(number, raw, record);
+      if (PassesListingTest(record, run.Rules)) take(number, std::string_view(record.FileName), raw);
     });
   }
-  ForEachListedRecord(fildir, chain.data(), chain.size(), PastTheEnd::EndsList, [&](size_t index, const uint8_t* raw) {
+  if (chain.kept != nullptr && chain.kept->kept[dir]) {
+    for (const ChainLine& line : chain.kept->records[dir]) takeKept(line);
+    return;
+  }
+  const std::vector<uint32_t>& numbers = *chain.records;
+  ForEachListedRecord(fildir, numbers.data(), numbers.size(), PastTheEnd::EndsList, [&](size_t index, const uint8_t* raw) {
     const FildirRecord record = ReadSelectionFields(raw);
-    if (record.DirNumber == dir && PassesListingTest(record, run.Rules)) take(chain[index], raw, record);
+    if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
+      take(numbers[index], std::string_view(record.FileName), raw);
   });
 }
 
-void BuildUnsorted(const RunState& run, SharedFile& fildir, unsigned dir, const std::vector<uint32_t>& chain,
+void BuildUnsorted(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain,
                    DirSection& section) {
-  ForEachListedRecordOf(run, fildir, dir, chain, [&](int64_t, const uint8_t* raw, const FildirRecord&) {
+  auto startLine = [&] {
     if (!section.listed) AppendHeader(run, dir, section.text);
     section.listed = true;
-    AppendFileLineOfRaw(raw, run.Rules.PublicConf, section.text);
-    AppendLineEnd(section.text);
-  });
+  };
+  ForEachListedRecordOf(
+      run, fildir, dir, chain,
+      [&](int64_t, std::string_view, const uint8_t* raw) {
+        startLine();
+        AppendFileLineOfRaw(raw, run.Rules.PublicConf, section.text);
+        AppendLineEnd(section.text);
+      },
+      [&](const ChainLine& line) {
+        startLine();
+        section.text += LineOf(*chain.kept, line);
+        AppendLineEnd(section.text);
+      });
 }
 
 // Each kept record's line is built when it is read, side by side in one
 // text; the nodes carry 1 + the line's position through the sort.
-void BuildSorted(const RunState& run, SharedFile& fildir, unsigned dir, const std::vector<uint32_t>& chain,
+void BuildSorted(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain,
                  DirSection& section) {
   SortedList list;
   Text lines;
   std::vector<uint32_t> lineStart;
-  ForEachListedRecordOf(run, fildir, dir, chain, [&](int64_t number, const uint8_t* raw, const FildirRecord& record) {
+  auto keep = [&](int64_t number, std::string_view name) {
     lineStart.push_back(static_cast<uint32_t>(lines.size()));
-    InsertSorted(list, record.FileName, number, static_cast<uint32_t>(lineStart.size()));
-    AppendFileLineOfRaw(raw, run.Rules.PublicConf, lines);
-  });
+    InsertSorted(list, name, number, static_cast<uint32_t>(lineStart.size()));
+  };
+  ForEachListedRecordOf(
+      run, fildir, dir, chain,
+      [&](int64_t number, std::string_view name, const uint8_t* raw) {
+        keep(number, name);
+        AppendFileLineOfRaw(raw, run.Rules.PublicConf, lines);
+      },
+      [&](const ChainLine& line) {
+        keep(line.recordNumber, NameOf(line));
+        lines += LineOf(*chain.kept, line);
+      });
   if (list.nodes.empty()) return;
   lineStart.push_back(static_cast<uint32_t>(lines.size()));
   OrderSortedList(list);
@@ -81,7 +109,7 @@ size_t SectionRecordBound(const RunState& run, unsigned dir, const std::vector<u
   return static_cast<size_t>(range) + chain.size();
 }
 
-void BuildDirSection(const RunState& run, SharedFile& fildir, unsigned dir, const std::vector<uint32_t>& chain,
+void BuildDirSection(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain,
                      DirSection& section) {
   try {
     if (run.Config.Sorted != 0)

@@ -12,6 +12,15 @@
 #include "shared/text.h"
 
 struct RunState;
+struct ChainLines;
+
+// A directory's chain: the record numbers the index noted, and the lines of
+// its group when the group's chain records were read together (kept, or
+// null).
+struct SectionChain {
+  const std::vector<uint32_t>* records = nullptr;
+  const ChainLines* kept = nullptr;
+};
 
 struct DirSection {
   bool listed = false;         // a line was kept: the section (header first) is written
@@ -30,10 +39,11 @@ constexpr size_t kSectionBytesPerRecord = 192;
 size_t SectionRecordBound(const RunState& run, unsigned dir, const std::vector<uint32_t>& chain);
 
 // Reads the directory's range and its indexed chain records (each chain
-// record tested again: its DirNumber still the directory), tests each with
-// the listing test and builds the section: unsorted, the lines in reading
-// order; sorted, in name order, each line built from the read that kept it.
+// record tested again: its DirNumber still the directory; chain lines read
+// with the group are taken as they are), tests each with the listing test
+// and builds the section: unsorted, the lines in reading order; sorted, in
+// name order, each line built from the read that kept it.
 // Uses only what the run state holds for reading; fildir is read at
 // positions, so several sections can be built at once.
-void BuildDirSection(const RunState& run, SharedFile& fildir, unsigned dir, const std::vector<uint32_t>& chain,
+void BuildDirSection(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain,
                      DirSection& section);

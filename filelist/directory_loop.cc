@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "filelist/chain_index.h"
+#include "filelist/chain_lines.h"
 #include "filelist/dir_section.h"
 #include "filelist/fildir_blocks.h"
 #include "filelist/run_state.h"
@@ -14,8 +15,10 @@
 
 namespace {
 
-// Memory for the sections built ahead of the one being written.
-constexpr size_t kSectionsBudget = 24u << 20;
+// Memory for the chain lines of a group of directories, and for the
+// sections built ahead of the one being written.
+constexpr size_t kChainLinesBudget = 16u << 20;
+constexpr size_t kSectionsBudget = 16u << 20;
 
 // The directory at position p, or -1 when the loop passes it over: excluded
 // by the settings, or a negative FATstart (then its chain is not read either).
@@ -24,18 +27,6 @@ int VisitedDirAt(const RunState& run, int position) {
   if (run.Config.DirExcluded[dir] != 0) return -1;
   if (FatEntryOf(*run.Fat, dir).start < 0) return -1;
   return static_cast<int>(dir);
-}
-
-std::array<int64_t, kChainDirs> WantedChainStarts(const RunState& run) {
-  std::array<int64_t, kChainDirs> starts;
-  starts.fill(-1);
-  for (int p = 0; p <= run.HighestDir; ++p) {
-    const int dir = VisitedDirAt(run, p);
-    if (dir < 0) continue;
-    const int32_t extend = FatEntryOf(*run.Fat, static_cast<unsigned>(dir)).extend;
-    if (extend >= 0) starts[static_cast<size_t>(dir)] = extend;
-  }
-  return starts;
 }
 
 // An accepted record goes to the file line writer: the sorted list keeps
@@ -86,6 +77,25 @@ void WriteDirSection(RunState& run, DirSection& section) {
   if (section.failure) std::rethrow_exception(section.failure);
 }
 
+// The next visits whose in-memory sections' chain lines fit the budget
+// together; sets next behind them and returns their directories, each
+// named once. A directory too large for a section in memory reads its own
+// chain and takes no room here.
+std::vector<unsigned> NextGroup(const std::vector<unsigned>& visits, const std::vector<bool>& inMemory, size_t& next,
+                                const ChainIndex& chains) {
+  std::vector<unsigned> group;
+  size_t bytes = 0;
+  for (; next < visits.size(); ++next) {
+    const unsigned dir = visits[next];
+    if (!inMemory[next] || std::find(group.begin(), group.end(), dir) != group.end()) continue;
+    const size_t more = ChainLinesBytes(chains, dir);
+    if (!group.empty() && bytes + more > kChainLinesBudget) break;
+    group.push_back(dir);
+    bytes += more;
+  }
+  return group;
+}
+
 }  // namespace
 
 void OpenFildirForLoop(RunState& run) {
@@ -101,36 +111,53 @@ void OpenFildirForLoop(RunState& run) {
   EndProgram(1);
 }
 
-// Directories are built as sections in memory on the worker threads, as
-// many ahead as kSectionsBudget allows, and written in the visiting order;
-// a directory too large for that is read and written on this thread in its
-// turn.
+namespace {
+
+// The visits first..end-1: sections built in memory on the worker threads,
+// as many ahead as kSectionsBudget allows, and written in the visiting
+// order; a directory too large for that is read and written on this thread
+// in its turn.
+void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::vector<size_t>& bound,
+                 const std::vector<bool>& inMemory, size_t first, size_t end, const ChainLines& chainLines) {
+  std::vector<DirSection> sections(end - first);
+  SortedList list;
+  OrderedJobs jobs;
+  jobs.count = end - first;
+  jobs.make = [&](size_t job) {
+    const unsigned dir = visits[first + job];
+    if (inMemory[first + job])
+      BuildDirSection(run, run.Fildir, dir, {&run.Chains.records[dir], &chainLines}, sections[job]);
+  };
+  jobs.use = [&](size_t job) {
+    if (!inMemory[first + job]) return VisitDirectory(run, visits[first + job], run.Chains, list);
+    DirSection section = std::move(sections[job]);
+    WriteDirSection(run, section);
+  };
+  jobs.cost = [&](size_t job) { return inMemory[first + job] ? bound[first + job] * kSectionBytesPerRecord : 0; };
+  jobs.budget = kSectionsBudget;
+  RunOrderedJobs(jobs);
+}
+
+}  // namespace
+
+// Visits are taken in groups: the group's chain records read in one sweep,
+// then its directories written.
 void RunDirectoryLoop(RunState& run) {
-  ChainIndex chains;
-  BuildChainIndex(run.Fildir, WantedChainStarts(run), run.Rules, chains);
+  IndexChainTail(run.Fildir, run.WantedChains, run.Rules, run.Chains);
   std::vector<unsigned> visits;
   std::vector<size_t> bound;
+  std::vector<bool> inMemory;
   for (int p = 0; p <= run.HighestDir; ++p) {
     const int dir = VisitedDirAt(run, p);
     if (dir < 0) continue;
     visits.push_back(static_cast<unsigned>(dir));
-    bound.push_back(SectionRecordBound(run, visits.back(), chains.records[visits.back()]));
+    bound.push_back(SectionRecordBound(run, visits.back(), run.Chains.records[visits.back()]));
+    inMemory.push_back(bound.back() <= kSectionRecordLimit);
   }
-  auto inMemory = [&](size_t visit) { return bound[visit] <= kSectionRecordLimit; };
-
-  std::vector<DirSection> sections(visits.size());
-  SortedList list;
-  OrderedJobs jobs;
-  jobs.count = visits.size();
-  jobs.make = [&](size_t visit) {
-    if (inMemory(visit)) BuildDirSection(run, run.Fildir, visits[visit], chains.records[visits[visit]], sections[visit]);
-  };
-  jobs.use = [&](size_t visit) {
-    if (!inMemory(visit)) return VisitDirectory(run, visits[visit], chains, list);
-    DirSection section = std::move(sections[visit]);
-    WriteDirSection(run, section);
-  };
-  jobs.cost = [&](size_t visit) { return inMemory(visit) ? bound[visit] * kSectionBytesPerRecord : 0; };
-  jobs.budget = kSectionsBudget;
-  RunOrderedJobs(jobs);
+  ChainLines chainLines;
+  for (size_t next = 0; next < visits.size();) {
+    const size_t first = next;
+    ReadChainLines(run, run.Fildir, NextGroup(visits, inMemory, next, run.Chains), run.Chains, chainLines);
+    WriteVisits(run, visits, bound, inMemory, first, next, chainLines);
+  }
 }

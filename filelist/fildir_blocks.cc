@@ -37,7 +37,7 @@ void ForEachRecordInRange(SharedFile& fildir, int64_t first, int64_t last,
   }
 }
 
-void ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count, PastTheEnd pastTheEnd,
+bool ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count, PastTheEnd pastTheEnd,
                          const std::function<void(size_t index, const uint8_t*)>& visit) {
   std::vector<uint8_t>& buffer = listBuffer;
   for (size_t i = 0; i < count;) {
@@ -52,11 +52,12 @@ void ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t cou
     for (size_t k = i; k < end; ++k) {
       const uint32_t at = records[k] - first;
       if (at >= got) {
-        if (pastTheEnd == PastTheEnd::EndsList) return;
+        if (pastTheEnd == PastTheEnd::EndsList) return false;
         RaiseShortRecordRead(fildir, records[k]);
       }
       visit(k, buffer.data() + static_cast<size_t>(at) * kFildirRecordSize);
     }
     i = end;
   }
+  return true;
 }

@@ -32,8 +32,9 @@ enum class PastTheEnd {
 };
 
 // The same for a list of record numbers in ascending order (repeats
-// allowed); records close to each other are read together.
-void ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count, PastTheEnd pastTheEnd,
+// allowed); records close to each other are read together. False when the
+// list ended at the end of the file (PastTheEnd::EndsList).
+bool ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count, PastTheEnd pastTheEnd,
                          const std::function<void(size_t index, const uint8_t*)>& visit);
 
 [[noreturn]] void RaiseShortRecordRead(const SharedFile& fildir, int64_t record);

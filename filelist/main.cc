@@ -1,4 +1,5 @@
 // qz-veska: writes the FILELIST of an MBBS board.
+#include <malloc.h>
 #include <signal.h>
 
 #include "filelist/run.h"
@@ -8,5 +9,9 @@ int main(int argc, char** argv) {
   // A console that goes away (its pipe closed) is a failed write like any
   // other, not a signal that ends the run before it can clear up.
   signal(SIGPIPE, SIG_IGN);
+  // The run builds and drops text blocks of up to megabytes all the time;
+  // kept in the heap for reuse they need not be mapped and zeroed anew.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   return RunProgram("qz-veska", QzVeskaMain, argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "filelist/chain_index.h"
 #include "filelist/counters.h"
 #include "filelist/selection.h"
 #include "shared/config_record.h"
@@ -42,6 +43,10 @@ struct RunState {
   Counters ListingTotals;
   DirStatsTable DirStats{};
   FilelistEntryList FilelistEntries;
+  // The chain records the loop will take, noted by the pass; the loop adds
+  // what was written behind the end the pass saw.
+  ChainStarts WantedChains{};
+  ChainIndex Chains;
 
   // The directory being written: its header is still to come.
   bool SectionPending = true;

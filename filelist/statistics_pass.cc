@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "filelist/chain_index.h"
 #include "filelist/listing_head.h"
 #include "filelist/run_state.h"
 #include "filelist/work_pool.h"
@@ -65,6 +67,8 @@ struct PassTally {
   Counters totals;
   DirStatsTable dirStats{};
   FilelistEntryList entries;
+  std::vector<std::pair<uint32_t, uint16_t>> chainRecords;  // number and directory
+  int64_t records = 0;      // whole records examined
   size_t blocks = 0;        // blocks read, the short last one included
   bool endReached = false;  // a block came short: the pass ends there
 };
@@ -72,6 +76,9 @@ struct PassTally {
 void ExamineRecord(const RunState& run, const unsigned char* raw, int64_t recordNumber, PassTally& tally) {
   const FildirRecord record = ReadSelectionFields(raw);
   CountRecord(record, run.Rules, tally.totals, tally.dirStats);
+  ++tally.records;
+  if (const int dir = ChainDirOf(record, recordNumber, run.WantedChains, run.Rules); dir >= 0)
+    tally.chainRecords.emplace_back(static_cast<uint32_t>(recordNumber), static_cast<uint16_t>(dir));
   if (run.Config.UpdateFilelistEntries == 0 || record.FileName.empty()) return;
   FilelistEntryList& entries = tally.entries;
   if (entries.Count >= kMaxFilelistEntries) return;  // the first 20 are kept
@@ -106,6 +113,8 @@ void AddTally(RunState& run, const PassTally& tally) {
     run.DirStats[dir].K += tally.dirStats[dir].K;
     run.DirStats[dir].Downloads += tally.dirStats[dir].Downloads;
   }
+  for (const auto& [number, dir] : tally.chainRecords) AddChainRecord(run.Chains, number, dir);
+  run.Chains.recordsLookedAt += tally.records;
   FilelistEntryList& entries = run.FilelistEntries;
   for (uint8_t i = 0; i < tally.entries.Count && entries.Count < kMaxFilelistEntries; ++i)
     entries.Records[entries.Count++] = tally.entries.Records[i];
@@ -115,8 +124,11 @@ void AddTally(RunState& run, const PassTally& tally) {
 
 // The blocks are counted by jobs side by side; their tallies are added and
 // their ".." written in file order, up to the first block that came short.
+// The chain records the directory loop will take are noted on the way.
 void RunStatisticsPass(RunState& run) {
   run.DirStats = DirStatsTable{};
+  run.WantedChains = WantedChainStarts(run);
+  run.Chains = ChainIndex{};
   SharedFile fildir(run.DataPath + "FILDIR");
   bool opened = false;
   OpenShared(fildir, 1, opened, kReadDenyNone, 10, 10);

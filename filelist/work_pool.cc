@@ -29,7 +29,9 @@ unsigned ThreadsFromEnvironment() {
 struct JobBoard {
   const OrderedJobs& jobs;
   std::mutex lock;
-  std::condition_variable changed;
+  std::condition_variable mayStart;  // workers wait here for room or the end
+  std::condition_variable finished;  // the calling thread waits here for a job
+  size_t idleWorkers = 0;
   size_t next = 0;         // the first job not started
   size_t waitingCost = 0;  // started jobs not yet used
   bool stop = false;
@@ -48,7 +50,9 @@ bool MayStartNext(const JobBoard& board) {
 void WorkerLoop(JobBoard& board) {
   std::unique_lock<std::mutex> held(board.lock);
   for (;;) {
-    board.changed.wait(held, [&] { return board.stop || board.next >= board.jobs.count || MayStartNext(board); });
+    ++board.idleWorkers;
+    board.mayStart.wait(held, [&] { return board.stop || board.next >= board.jobs.count || MayStartNext(board); });
+    --board.idleWorkers;
     if (board.stop || board.next >= board.jobs.count) return;
     const size_t job = board.next++;
     board.cost[job] = board.jobs.cost(job);
@@ -63,7 +67,7 @@ void WorkerLoop(JobBoard& board) {
     held.lock();
     board.done[job] = 1;
     board.error[job] = failure;
-    board.changed.notify_all();
+    board.finished.notify_one();
   }
 }
 
@@ -77,7 +81,7 @@ struct WorkerCrew {
       std::lock_guard<std::mutex> held(board.lock);
       board.stop = true;
     }
-    board.changed.notify_all();
+    board.mayStart.notify_all();
     for (std::thread& t : threads) t.join();
   }
 };
@@ -87,16 +91,18 @@ void UseInOrder(JobBoard& board) {
     std::exception_ptr failure;
     {
       std::unique_lock<std::mutex> held(board.lock);
-      board.changed.wait(held, [&] { return board.done[job] != 0; });
+      board.finished.wait(held, [&] { return board.done[job] != 0; });
       failure = board.error[job];
     }
     if (failure) std::rethrow_exception(failure);
     board.jobs.use(job);
+    bool wake = false;
     {
       std::lock_guard<std::mutex> held(board.lock);
       board.waitingCost -= board.cost[job];
+      wake = board.idleWorkers > 0 && MayStartNext(board);
     }
-    board.changed.notify_all();
+    if (wake) board.mayStart.notify_all();
   }
 }
 

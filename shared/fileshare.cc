@@ -380,8 +380,11 @@ void CloseFile(SharedFile& f) {
   }
   Flush(f);
   if (f.created) {
+    // A background sync still running waits for the same disk writes; the
+    // thread is stopped once this sync is through.
+    const bool synced = fsync(f.fd) == 0;
     f.syncer.reset();
-    if (fsync(f.fd) != 0) RaiseIoError(101, f.name, "cannot write the file to disk: " + ErrnoText());
+    if (!synced) RaiseIoError(101, f.name, "cannot write the file to disk: " + ErrnoText());
     if (f.tempPath.empty()) NameUnnamedFile(f);
     if (rename(f.tempPath.c_str(), f.targetPath.c_str()) != 0)
       RaiseIoError(101, f.name, "cannot replace the file: " + ErrnoText());
