@@ -28,9 +28,6 @@ struct DirSection {
   std::exception_ptr failure;  // a read failed; text holds what came before it
 };
 
-// Records a section held in memory may have at most; larger directories are
-// written as they are read (the directory loop's own way).
-constexpr size_t kSectionRecordLimit = 65536;
 // Memory a section takes per record while it is built.
 constexpr size_t kSectionBytesPerRecord = 192;
 

@@ -15,10 +15,7 @@
 
 namespace {
 
-// Memory for the chain lines of a group of directories, and for the
-// sections built ahead of the one being written.
-constexpr size_t kChainLinesBudget = 16u << 20;
-constexpr size_t kSectionsBudget = 16u << 20;
+LoopLimits limits;
 
 // The directory at position p, or -1 when the loop passes it over: excluded
 // by the settings, or a negative FATstart (then its chain is not read either).
@@ -89,7 +86,7 @@ std::vector<unsigned> NextGroup(const std::vector<unsigned>& visits, const std::
     const unsigned dir = visits[next];
     if (!inMemory[next] || std::find(group.begin(), group.end(), dir) != group.end()) continue;
     const size_t more = ChainLinesBytes(chains, dir);
-    if (!group.empty() && bytes + more > kChainLinesBudget) break;
+    if (!group.empty() && bytes + more > limits.chainLinesBytes) break;
     group.push_back(dir);
     bytes += more;
   }
@@ -97,6 +94,8 @@ std::vector<unsigned> NextGroup(const std::vector<unsigned>& visits, const std::
 }
 
 }  // namespace
+
+void SetLoopLimitsForTests(const LoopLimits& testLimits) { limits = testLimits; }
 
 void OpenFildirForLoop(RunState& run) {
   run.Fildir.name = run.DataPath + "FILDIR";
@@ -114,7 +113,7 @@ void OpenFildirForLoop(RunState& run) {
 namespace {
 
 // The visits first..end-1: sections built in memory on the worker threads,
-// as many ahead as kSectionsBudget allows, and written in the visiting
+// as many ahead as the limits allow, and written in the visiting
 // order; a directory too large for that is read and written on this thread
 // in its turn.
 void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::vector<size_t>& bound,
@@ -134,7 +133,7 @@ void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::
     WriteDirSection(run, section);
   };
   jobs.cost = [&](size_t job) { return inMemory[first + job] ? bound[first + job] * kSectionBytesPerRecord : 0; };
-  jobs.budget = kSectionsBudget;
+  jobs.budget = limits.sectionsBytes;
   RunOrderedJobs(jobs);
 }
 
@@ -152,7 +151,7 @@ void RunDirectoryLoop(RunState& run) {
     if (dir < 0) continue;
     visits.push_back(static_cast<unsigned>(dir));
     bound.push_back(SectionRecordBound(run, visits.back(), run.Chains.records[visits.back()]));
-    inMemory.push_back(bound.back() <= kSectionRecordLimit);
+    inMemory.push_back(bound.back() <= limits.sectionRecords);
   }
   ChainLines chainLines;
   for (size_t next = 0; next < visits.size();) {

@@ -19,6 +19,8 @@ namespace {
 constexpr unsigned kConfigNameLength = 79;
 constexpr uint32_t kConfigRetries = 10, kConfigRetryDelay = 10;
 
+std::function<void()> betweenPassAndLoop;
+
 const char* YesNo(uint8_t flag) { return flag != 0 ? "Yes!" : "No!"; }
 
 [[noreturn]] void Stop(std::initializer_list<Text> lines) {
@@ -155,6 +157,7 @@ int Run(RunState& run, int argc, char** argv) {
   WriteFilelistLines(run, {"", ""});
   WriteFilelistLines(run, DetailBannerLines(extended, run.BbsName));
 
+  if (betweenPassAndLoop) betweenPassAndLoop();
   OpenFildirForLoop(run);
   ConsoleLine("Building filelist " + run.Config.FilelistPath);
   RunDirectoryLoop(run);
@@ -174,6 +177,8 @@ int Run(RunState& run, int argc, char** argv) {
 }
 
 }  // namespace
+
+void SetBetweenPassAndLoopForTests(std::function<void()> hook) { betweenPassAndLoop = std::move(hook); }
 
 int QzVeskaMain(int argc, char** argv) {
   if (HandleInfoArguments(argc, argv, QzVeskaInfo)) return 0;

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "run_fixture.h"
+#include "shared/bytes.h"
+#include "shared/fildir_record.h"
 
 namespace {
 
@@ -87,9 +89,41 @@ TEST_F(RunDirectoryTest, RangesAndExtensionChains) {
        "dir 0 Zero\ndir 1 One\nfile 0 R0.ZIP\nfile 0 C0.ZIP chain\nhighest-dir 1\nmbbs-raw 8312 00\n",
        {"R0.ZIP", "C0.ZIP", "R0.ZIP", "C0.ZIP"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(ListedAfter(c.board), c.listed);
+  for (const LoopWay& way : kLoopWays) {
+    const UseLoopWay using_(way);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way.name) + ": " + c.what);
+      EXPECT_EQ(ListedAfter(c.board), c.listed);
+    }
+  }
+}
+
+// The pass notes the chain records and the loop reads them again: one deleted
+// or moved to another directory since is left out (a record is not looked for
+// in a chain it was not in when the pass read it), and records written behind
+// the end the pass saw are looked at too.
+TEST_F(RunDirectoryTest, ChainChangedBetweenThePassAndTheLoop) {
+  const std::string board =
+      "dir 0 Zero\ndir 1 One\nfile 0 R0.ZIP\nfile 1 R1.ZIP\n"
+      "file 0 C0A.ZIP chain\nfile 1 C1A.ZIP chain\nfile 0 C0B.ZIP chain\n";
+  for (const LoopWay& way : kLoopWays) {
+    SCOPED_TRACE(way.name);
+    MakeBoard(std::string(kSettings) + board);
+    SetBetweenPassAndLoopForTests([this] {
+      std::string fildir = BoardFile("BBS/DATA/FILDIR");
+      const std::string appended = fildir.substr(4 * kFildirRecordSize, kFildirRecordSize);  // C0B.ZIP
+      fildir += appended;
+      auto* raw = reinterpret_cast<uint8_t*>(fildir.data());
+      WritePString(raw + 5 * kFildirRecordSize, FildirOffset::FileName, kFileNameCapacity, "C0NEW.ZIP");
+      WritePString(raw + 2 * kFildirRecordSize, FildirOffset::FileName, kFileNameCapacity, "");  // C0A deleted
+      WriteU16(raw + 3 * kFildirRecordSize, FildirOffset::DirNumber, 0);                          // C1A moved to 0
+      WriteBoardFile("BBS/DATA/FILDIR", fildir);
+    });
+    const UseLoopWay using_(way);
+    const RunResult run = Run();
+    SetBetweenPassAndLoopForTests({});
+    EXPECT_EQ(run.exitCode, 0) << run.console;
+    EXPECT_EQ(ListedNames(Filelist()), (Names{"R0.ZIP", "C0B.ZIP", "C0NEW.ZIP", "R1.ZIP"}));
   }
 }
 

@@ -148,15 +148,25 @@ TEST_F(RunFailureTest, FildirGoneForTheLoop) {
   ExpectPreviousFilelistKept();
 }
 
+// The lines before the failing record are written (unsorted, the header's
+// "." shows); sorted, nothing of the directory is, whichever way the loop goes.
 TEST_F(RunFailureTest, RangeRecordBehindTheEndIsAShortRead) {
-  PrepareBoard("fat 0 finish=5\n");
-  testing::internal::CaptureStderr();
-  const RunResult run = Run();
-  const std::string stderrText = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(run.exitCode, 100);
-  EXPECT_NE(stderrText.find("FILDIR"), std::string::npos) << stderrText;
-  EXPECT_NE(run.console.find("Building filelist C:\\BBS\\FILELIST.TXT\n."), std::string::npos) << run.console;
-  ExpectPreviousFilelistKept();
+  for (const bool sorted : {false, true}) {
+    for (const LoopWay& way : kLoopWays) {
+      SCOPED_TRACE(std::string(way.name) + (sorted ? ", sorted" : ""));
+      PrepareBoard(std::string("fat 0 finish=5\n") + (sorted ? "cfg Sorted yes\n" : ""));
+      const UseLoopWay using_(way);
+      testing::internal::CaptureStderr();
+      const RunResult run = Run();
+      const std::string stderrText = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(run.exitCode, 100);
+      EXPECT_NE(stderrText.find("FILDIR"), std::string::npos) << stderrText;
+      const std::string ending = sorted ? "Building filelist C:\\BBS\\FILELIST.TXT\n"
+                                        : "Building filelist C:\\BBS\\FILELIST.TXT\n.";
+      EXPECT_TRUE(run.console.ends_with(ending)) << run.console;
+      ExpectPreviousFilelistKept();
+    }
+  }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "filelist/directory_loop.h"
 #include "filelist/run.h"
+#include "filelist/work_pool.h"
 #include "shared/clock.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
@@ -55,6 +57,18 @@ class RunFixture : public ::testing::Test {
     setenv("QZ_DRIVE_C", dir_.Path("board").c_str(), 1);
   }
 
+  // Writes a generated board (qz-mkboard --generate) into the temporary
+  // folder and maps drive C: to it; sets are Field=Value settings of its
+  // VESKA.CFG.
+  void MakeGeneratedBoard(int records, int dirs, int seed, const std::vector<std::string>& sets = {}) {
+    std::string command = std::string(QZ_BUILD_DIR) + "/qz-mkboard --generate " + std::to_string(records) +
+                          " --dirs " + std::to_string(dirs) + " --seed " + std::to_string(seed);
+    for (const std::string& set : sets) command += " --set '" + set + "'";
+    command += " '" + dir_.Path("board") + "' >/dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+    setenv("QZ_DRIVE_C", dir_.Path("board").c_str(), 1);
+  }
+
   // Runs qz-veska in the board folder with the given arguments.
   RunResult Run(std::vector<std::string> args = {"VESKA.CFG"}) {
     RunResult result;
@@ -82,6 +96,35 @@ class RunFixture : public ::testing::Test {
   std::string Filelist() const { return BoardFile("BBS/FILELIST.TXT"); }
 
   TempDir dir_;
+};
+
+// The ways through the directory loop: one thread or several, sections
+// built in memory or written as they are read, the chain lines of all
+// directories read together or a group per directory, few sections ahead.
+// Every way must give the same FILELIST and console.
+struct LoopWay {
+  const char* name;
+  unsigned threads;
+  LoopLimits limits;
+};
+inline const LoopWay kLoopWays[] = {
+    {"one thread", 1, {}},
+    {"four threads", 4, {}},
+    {"written as read", 4, {0, 16u << 20, 16u << 20}},
+    {"a chain group per directory", 4, {65536, 0, 16u << 20}},
+    {"one section ahead", 3, {65536, 0, 1}},
+};
+
+// Takes a way for as long as it lives.
+struct UseLoopWay {
+  explicit UseLoopWay(const LoopWay& way) {
+    SetWorkerThreadsForTests(way.threads);
+    SetLoopLimitsForTests(way.limits);
+  }
+  ~UseLoopWay() {
+    SetWorkerThreadsForTests(0);
+    SetLoopLimitsForTests({});
+  }
 };
 
 // The lines of a CR LF text (without their line ends).

@@ -52,6 +52,28 @@ TEST_F(RunListingTest, PlainFilelistAndConsole) {
   EXPECT_TRUE(MatchesGolden(run.console, "tests/filelist/golden/run_plain_console.txt"));
 }
 
+TEST_F(RunListingTest, EveryWayThroughTheLoopGivesTheGoldenFilelists) {
+  const struct {
+    const char* settings;
+    const char* golden;
+  } layouts[] = {
+      {"", "run_plain.txt"},
+      {"cfg ExtendedAscii yes\n", "run_extended.txt"},
+      {"cfg ExtendedAscii yes\ncfg Sorted yes\n", "run_extended_sorted.txt"},
+  };
+  for (const LoopWay& way : kLoopWays) {
+    for (const auto& layout : layouts) {
+      SCOPED_TRACE(std::string(way.name) + ", " + layout.golden);
+      MakeBoard(std::string(kBoard) + layout.settings);
+      const UseLoopWay using_(way);
+      const RunResult run = Run();
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_TRUE(MatchesGolden(Filelist(), std::string("tests/filelist/golden/") + layout.golden));
+      if (*layout.settings == '\0') EXPECT_TRUE(MatchesGolden(run.console, "tests/filelist/golden/run_plain_console.txt"));
+    }
+  }
+}
+
 TEST_F(RunListingTest, ExtendedFilelists) {
   struct Case {
     const char* settings;
