@@ -445,6 +445,7 @@ uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8
       complete = false;
       break;
     }
+    StartWriteBack(out, offset, offset + n);
     offset += n;
   }
   struct stat st {};

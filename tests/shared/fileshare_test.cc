@@ -212,6 +212,38 @@ TEST_F(FileShareTest, CreatedFileReplacesTheTargetOnlyOnCloseKeepingItsPermissio
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Lines and large blocks mixed come out in order; past 8 MB the file is synced
+// in the background while it is written, and a file dropped meanwhile (a
+// stopped run) leaves nothing behind.
+TEST_F(FileShareTest, LargeOutputInOrderWhileSyncedInTheBackground) {
+  std::string expected;
+  {
+    SharedFile f("C:\\BIG.TXT");
+    bool created = false;
+    CreateTextShared(f, created, kReadWriteDenyWrite, 0, 0);
+    ASSERT_TRUE(created);
+    for (int i = 0; expected.size() < (18u << 20); ++i) {
+      const std::string line = "line " + std::to_string(i);
+      WriteTextLine(f, line);
+      expected += line + "\r\n";
+      const std::string block(i % 3 == 0 ? 300000 : 700, static_cast<char>('a' + i % 26));
+      WriteBytes(f, block.data(), block.size());
+      expected += block;
+    }
+    CloseFile(f);
+  }
+  EXPECT_TRUE(dir_.Read("BIG.TXT") == expected) << "the file differs from what was written";
+  {
+    SharedFile f("C:\\DROPPED.TXT");
+    bool created = false;
+    CreateTextShared(f, created, kReadWriteDenyWrite, 0, 0);
+    ASSERT_TRUE(created);
+    WriteBytes(f, expected.data(), expected.size());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("DROPPED.TXT")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 1) << "temporary file left";
+}
+
 TEST_F(FileShareTest, RecordsAndBytes) {
   std::string bytes;
   for (int i = 0; i < 600; ++i) bytes += static_cast<char>(i);
