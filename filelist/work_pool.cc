@@ -1,6 +1,7 @@
 #include "filelist/work_pool.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -32,6 +33,7 @@ struct JobBoard {
   std::condition_variable mayStart;  // workers wait here for room or the end
   std::condition_variable finished;  // the calling thread waits here for a job
   size_t idleWorkers = 0;
+  size_t awaited = SIZE_MAX;  // the job the calling thread waits for
   size_t next = 0;         // the first job not started
   size_t waitingCost = 0;  // started jobs not yet used
   bool stop = false;
@@ -67,7 +69,7 @@ void WorkerLoop(JobBoard& board) {
     held.lock();
     board.done[job] = 1;
     board.error[job] = failure;
-    board.finished.notify_one();
+    if (job == board.awaited) board.finished.notify_one();
   }
 }
 
@@ -91,7 +93,9 @@ void UseInOrder(JobBoard& board) {
     std::exception_ptr failure;
     {
       std::unique_lock<std::mutex> held(board.lock);
+      board.awaited = job;
       board.finished.wait(held, [&] { return board.done[job] != 0; });
+      board.awaited = SIZE_MAX;
       failure = board.error[job];
     }
     if (failure) std::rethrow_exception(failure);
