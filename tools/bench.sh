@@ -16,6 +16,8 @@
 # (runs per measurement, the fastest is shown; default 3), BENCH_COMPARE
 # (another build directory benched before: each FILELIST is compared with
 # the one of the same board and setting there, the creation time masked).
+# Before each timed run the disk is synced (untimed), so that no run pays for
+# the writes of the one before it.
 # Not part of the test suite: nothing here passes or fails on a time.
 set -eu
 
@@ -75,10 +77,16 @@ make_board() {
   touch "$dir/.complete"
 }
 
+# Every measurement starts with nothing left for the disk to write from the
+# one before (the reference's copy, a restored FILDIR), so that neither pays
+# for the other's writes. The sync itself is not timed.
+settle() { sync; }
+
 # One run of qz-veska: sets run_ns and run_kb. The update setting changes
 # FILDIR; it is put back from the run's own backup afterwards.
 run_once() {
   local dir=$1 cfg=$2 log=$3 t0 t1 status=0
+  settle
   t0=$(now_ns)
   if [ $have_time = yes ]; then
     (cd "$dir" && QZ_DRIVE_C="$dir" /usr/bin/time -f '%M' -o "$bench/rss" "$build/qz-veska" "$cfg" >"$log" 2>&1) || status=$?
@@ -99,6 +107,7 @@ run_once() {
 reference_once() {
   local dir=$1 copy=$2 t0 t1
   rm -f "$copy"
+  settle
   t0=$(now_ns)
   cat "$dir/BBS/DATA/FILDIR" >/dev/null
   cat "$dir/BBS/FILELIST.TXT" >"$copy"
