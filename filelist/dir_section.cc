@@ -22,9 +22,9 @@ void AppendHeader(const RunState& run, unsigned dir, Text& out) {
 }
 
 // Calls take(record number, name, raw record) for every range record the
-// directory lists and for every chain record it lists that was not read
-// with its group, in reading order; then takeKept(chain line) for each
-// chain record read with the group.
+// directory lists, then for its chain: takeKept(chain line) for each line
+// its group read, or, when the group did not read them, take for each chain
+// record it lists.
 template <typename Take, typename TakeKept>
 void ForEachListedRecordOf(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain, Take take,
                            TakeKept takeKept) {
@@ -102,6 +102,11 @@ void BuildSorted(const RunState& run, SharedFile& fildir, unsigned dir, const Se
 }
 
 }  // namespace
+
+void ForEachRecordOfDir(const RunState& run, SharedFile& fildir, unsigned dir, const std::vector<uint32_t>& chain,
+                        const RecordTaker& take) {
+  ForEachListedRecordOf(run, fildir, dir, SectionChain{&chain, nullptr}, take, [](const ChainLine&) {});
+}
 
 size_t SectionRecordBound(const RunState& run, unsigned dir, const std::vector<uint32_t>& chain) {
   const FatEntry fat = FatEntryOf(*run.Fat, dir);

@@ -26,42 +26,19 @@ int VisitedDirAt(const RunState& run, int position) {
   return static_cast<int>(dir);
 }
 
-// An accepted record goes to the file line writer: the sorted list keeps
-// only its name and number, an unsorted line needs the whole record.
-void HandOver(RunState& run, unsigned dir, const uint8_t* raw, const FildirRecord& selection, int64_t number,
-              SortedList& list) {
-  if (run.Config.Sorted != 0)
-    WriteFileLine(run, dir, selection, number, &list);
-  else
-    WriteUnsortedFileLineOfRaw(run, dir, raw);
-}
-
 // A directory too large for a section in memory, written as it is read:
-// its range records and its indexed chain records go to the line writer;
-// sorted, its section is written after them.
+// unsorted, each line as its record comes; sorted, the names and numbers
+// are kept and the section written after them.
 void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, SortedList& list) {
   const bool sorted = run.Config.Sorted != 0;
   run.SectionPending = true;
   if (sorted) NewSortedList(list);
-
-  // Every record of the range belongs to the directory, whatever its DirNumber.
-  const FatEntry fat = FatEntryOf(*run.Fat, dir);
-  if (fat.start <= fat.finish) {
-    ForEachRecordInRange(run.Fildir, fat.start, fat.finish, [&](int64_t number, const uint8_t* raw) {
-      const FildirRecord record = ReadSelectionFields(raw);
-      if (PassesListingTest(record, run.Rules)) HandOver(run, dir, raw, record, number, list);
-    });
-  }
-
-  // The chain records the index found, read and tested again.
-  const std::vector<uint32_t>& numbers = chains.records[dir];
-  ForEachListedRecord(run.Fildir, numbers.data(), numbers.size(), PastTheEnd::EndsList,
-                      [&](size_t index, const uint8_t* raw) {
-                        const FildirRecord record = ReadSelectionFields(raw);
-                        if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
-                          HandOver(run, dir, raw, record, numbers[index], list);
-                      });
-
+  ForEachRecordOfDir(run, run.Fildir, dir, chains.records[dir],
+                     [&](int64_t number, std::string_view fileName, const uint8_t* raw) {
+                       if (!sorted) return WriteUnsortedFileLineOfRaw(run, dir, raw);
+                       InsertSorted(list, fileName, number);
+                       run.SectionPending = false;
+                     });
   if (sorted && !run.SectionPending) WriteSortedSection(run, dir, list);
 }
 
@@ -93,29 +70,10 @@ std::vector<unsigned> NextGroup(const std::vector<unsigned>& visits, const std::
   return group;
 }
 
-}  // namespace
-
-void SetLoopLimitsForTests(const LoopLimits& testLimits) { limits = testLimits; }
-
-void OpenFildirForLoop(RunState& run) {
-  run.Fildir.name = run.DataPath + "FILDIR";
-  bool opened = false;
-  OpenShared(run.Fildir, kFildirRecordSize, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
-  if (opened) return;
-  ConsoleLine();
-  ConsoleLine("FILDIR is very heavily accessed or locked!");
-  ConsoleLine();
-  ConsoleLine("Terminating QZ-VESKA.");
-  ConsoleLine("Please re-run QZ-VESKA when FILDIR is less busy.");
-  EndProgram(1);
-}
-
-namespace {
-
 // The visits first..end-1: sections built in memory on the worker threads,
-// as many ahead as the limits allow, and written in the visiting
-// order; a directory too large for that is read and written on this thread
-// in its turn.
+// as many ahead as the limits allow, and written in the visiting order; a
+// directory too large for that is read and written on this thread in its
+// turn.
 void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::vector<size_t>& bound,
                  const std::vector<bool>& inMemory, size_t first, size_t end, const ChainLines& chainLines) {
   std::vector<DirSection> sections(end - first);
@@ -138,6 +96,21 @@ void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::
 }
 
 }  // namespace
+
+void SetLoopLimitsForTests(const LoopLimits& testLimits) { limits = testLimits; }
+
+void OpenFildirForLoop(RunState& run) {
+  run.Fildir.name = run.DataPath + "FILDIR";
+  bool opened = false;
+  OpenShared(run.Fildir, kFildirRecordSize, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
+  if (opened) return;
+  ConsoleLine();
+  ConsoleLine("FILDIR is very heavily accessed or locked!");
+  ConsoleLine();
+  ConsoleLine("Terminating QZ-VESKA.");
+  ConsoleLine("Please re-run QZ-VESKA when FILDIR is less busy.");
+  EndProgram(1);
+}
 
 // Visits are taken in groups: the group's chain records read in one sweep,
 // then its directories written.

@@ -1,6 +1,8 @@
 // The directory loop: every directory in the chosen order, its FILFAT
 // range and its extension chain, each accepted record handed to the file
-// line writer (or to the sorted list).
+// line writer (or to the sorted list). Directories are built as sections on
+// the worker threads and written in their order, so the FILELIST is the
+// same as one directory after the other would give.
 #pragma once
 #include <cstddef>
 

@@ -3,7 +3,6 @@
 #include "filelist/dir_header.h"
 #include "filelist/file_line.h"
 #include "filelist/run_state.h"
-#include "filelist/sorted_list.h"
 #include "shared/console.h"
 
 namespace {
@@ -32,21 +31,6 @@ void WriteDirHeader(RunState& run, unsigned dir) {
     WriteExtendedDirHeader(run, dir);
   else
     WritePlainDirHeader(run, dir);
-}
-
-void WriteFileLine(RunState& run, unsigned dir, const FildirRecord& record, int64_t recordNumber, SortedList* list) {
-  if (run.Config.Sorted != 0 && list != nullptr) {
-    InsertSorted(*list, record, recordNumber);
-    run.SectionPending = false;
-    return;
-  }
-  lineBuffer.clear();
-  AppendFileLine(record, run.Rules.PublicConf, lineBuffer);
-  if (run.SectionPending) {
-    WriteDirHeader(run, dir);
-    run.SectionPending = false;
-  }
-  WriteTextLine(run.Filelist, lineBuffer);
 }
 
 void WriteUnsortedFileLineOfRaw(RunState& run, unsigned dir, const uint8_t* raw) {

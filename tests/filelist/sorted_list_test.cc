@@ -69,14 +69,11 @@ TEST(SortedListTest, LinesShowFildirAsItIsWhenTheSectionIsWritten) {
 
   SortedList list;
   NewSortedList(list);
-  run.SectionPending = true;
   std::vector<uint8_t> raw(kFildirRecordSize);
   for (int64_t n = 0; n < 2; ++n) {
     ReadBytesAt(run.Fildir, n * 256, raw.data(), raw.size());
-    WriteFileLine(run, 0, ReadFildirRecord(raw.data()), n, &list);
+    InsertSorted(list, ReadFildirRecord(raw.data()), n);
   }
-  EXPECT_FALSE(run.SectionPending);
-  EXPECT_EQ(console, "") << "nothing is written while the records are visited";
   // Record 0 changes after it was selected as OLD.ZIP.
   dir.Write("FILDIR", RawRecord("NEW.ZIP", "changed") + RawRecord("B.ZIP", "second"));
   WriteSortedSection(run, 0, list);
