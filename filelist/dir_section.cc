@@ -68,7 +68,7 @@ void BuildUnsorted(const RunState& run, SharedFile& fildir, unsigned dir, const 
 }
 
 // Each kept record's line is built when it is read, side by side in one
-// text; the nodes carry 1 + the line's position through the sort.
+// text in visiting order; the name order then gives each line's position.
 void BuildSorted(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain,
                  DirSection& section) {
   SortedList list;
@@ -76,7 +76,7 @@ void BuildSorted(const RunState& run, SharedFile& fildir, unsigned dir, const Se
   std::vector<uint32_t> lineStart;
   auto keep = [&](int64_t number, std::string_view name) {
     lineStart.push_back(static_cast<uint32_t>(lines.size()));
-    InsertSorted(list, name, number, static_cast<uint32_t>(lineStart.size()));
+    InsertSorted(list, name, number);
   };
   ForEachListedRecordOf(
       run, fildir, dir, chain,
@@ -88,25 +88,21 @@ void BuildSorted(const RunState& run, SharedFile& fildir, unsigned dir, const Se
         keep(line.recordNumber, NameOf(line));
         lines += LineOf(*chain.kept, line);
       });
-  if (list.nodes.empty()) return;
+  const size_t count = SortedCount(list);
+  if (count == 0) return;
   lineStart.push_back(static_cast<uint32_t>(lines.size()));
   OrderSortedList(list);
   section.listed = true;
   AppendHeader(run, dir, section.text);
-  section.text.reserve(section.text.size() + lines.size() + 2 * list.nodes.size());
-  for (const SortedNode& node : list.nodes) {
-    const uint32_t start = lineStart[node.keptLine - 1];
-    section.text.append(lines, start, lineStart[node.keptLine] - start);
+  section.text.reserve(section.text.size() + lines.size() + 2 * count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t position = SortedPosition(list, i);
+    section.text.append(lines, lineStart[position], lineStart[position + 1] - lineStart[position]);
     AppendLineEnd(section.text);
   }
 }
 
 }  // namespace
-
-void ForEachRecordOfDir(const RunState& run, SharedFile& fildir, unsigned dir, const std::vector<uint32_t>& chain,
-                        const RecordTaker& take) {
-  ForEachListedRecordOf(run, fildir, dir, SectionChain{&chain, nullptr}, take, [](const ChainLine&) {});
-}
 
 size_t SectionRecordBound(const RunState& run, unsigned dir, const std::vector<uint32_t>& chain) {
   const FatEntry fat = FatEntryOf(*run.Fat, dir);

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
-#include <string_view>
 #include <vector>
 
 #include "shared/fileshare.h"
@@ -32,14 +30,6 @@ struct DirSection {
 
 // Memory a section takes per record while it is built.
 constexpr size_t kSectionBytesPerRecord = 192;
-
-// Calls take(record number, file name, raw record) for every record the
-// directory lists, in reading order: its range records (every one passing
-// the listing test), then its indexed chain records read again, each passing
-// the listing test with its DirNumber still the directory.
-using RecordTaker = std::function<void(int64_t number, std::string_view fileName, const uint8_t* raw)>;
-void ForEachRecordOfDir(const RunState& run, SharedFile& fildir, unsigned dir, const std::vector<uint32_t>& chain,
-                        const RecordTaker& take);
 
 // The records directory dir can list at most: its range and the chain
 // records the index noted for it.

@@ -5,10 +5,8 @@
 #include "filelist/chain_index.h"
 #include "filelist/chain_lines.h"
 #include "filelist/dir_section.h"
-#include "filelist/fildir_blocks.h"
+#include "filelist/large_dir.h"
 #include "filelist/run_state.h"
-#include "filelist/section_writer.h"
-#include "filelist/sorted_list.h"
 #include "filelist/work_pool.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
@@ -24,22 +22,6 @@ int VisitedDirAt(const RunState& run, int position) {
   if (run.Config.DirExcluded[dir] != 0) return -1;
   if (FatEntryOf(*run.Fat, dir).start < 0) return -1;
   return static_cast<int>(dir);
-}
-
-// A directory too large for a section in memory, written as it is read:
-// unsorted, each line as its record comes; sorted, the names and numbers
-// are kept and the section written after them.
-void VisitDirectory(RunState& run, unsigned dir, const ChainIndex& chains, SortedList& list) {
-  const bool sorted = run.Config.Sorted != 0;
-  run.SectionPending = true;
-  if (sorted) NewSortedList(list);
-  ForEachRecordOfDir(run, run.Fildir, dir, chains.records[dir],
-                     [&](int64_t number, std::string_view fileName, const uint8_t* raw) {
-                       if (!sorted) return WriteUnsortedFileLineOfRaw(run, dir, raw);
-                       InsertSorted(list, fileName, number);
-                       run.SectionPending = false;
-                     });
-  if (sorted && !run.SectionPending) WriteSortedSection(run, dir, list);
 }
 
 // A section built in memory, written in its turn: the console's "." and the
@@ -77,7 +59,6 @@ std::vector<unsigned> NextGroup(const std::vector<unsigned>& visits, const std::
 void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::vector<size_t>& bound,
                  const std::vector<bool>& inMemory, size_t first, size_t end, const ChainLines& chainLines) {
   std::vector<DirSection> sections(end - first);
-  SortedList list;
   OrderedJobs jobs;
   jobs.count = end - first;
   jobs.make = [&](size_t job) {
@@ -86,7 +67,7 @@ void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::
       BuildDirSection(run, run.Fildir, dir, {&run.Chains.records[dir], &chainLines}, sections[job]);
   };
   jobs.use = [&](size_t job) {
-    if (!inMemory[first + job]) return VisitDirectory(run, visits[first + job], run.Chains, list);
+    if (!inMemory[first + job]) return WriteLargeDirectory(run, visits[first + job], run.Chains.records[visits[first + job]]);
     DirSection section = std::move(sections[job]);
     WriteDirSection(run, section);
   };

@@ -1,14 +1,10 @@
 #include "filelist/section_writer.h"
 
 #include "filelist/dir_header.h"
-#include "filelist/file_line.h"
 #include "filelist/run_state.h"
 #include "shared/console.h"
 
 namespace {
-
-// The line being written, its room kept from line to line.
-Text lineBuffer;
 
 void WriteLines(RunState& run, const std::vector<Text>& lines) {
   for (const Text& line : lines) WriteTextLine(run.Filelist, line);
@@ -33,16 +29,10 @@ void WriteDirHeader(RunState& run, unsigned dir) {
     WritePlainDirHeader(run, dir);
 }
 
-void WriteUnsortedFileLineOfRaw(RunState& run, unsigned dir, const uint8_t* raw) {
-  lineBuffer.clear();
-  AppendFileLineOfRaw(raw, run.Rules.PublicConf, lineBuffer);
-  WriteUnsortedLine(run, dir, lineBuffer);
-}
-
-void WriteUnsortedLine(RunState& run, unsigned dir, std::string_view line) {
+void WriteUnsortedBlock(RunState& run, unsigned dir, std::string_view lines) {
   if (run.SectionPending) {
     WriteDirHeader(run, dir);
     run.SectionPending = false;
   }
-  WriteTextLine(run.Filelist, line);
+  WriteBytes(run.Filelist, lines.data(), lines.size());
 }

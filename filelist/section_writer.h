@@ -14,8 +14,6 @@ void WriteExtendedDirHeader(RunState& run, unsigned dir);
 // The one the layout asks for.
 void WriteDirHeader(RunState& run, unsigned dir);
 
-// The unsorted case from the raw record as read: the pending header, then
-// its line.
-void WriteUnsortedFileLineOfRaw(RunState& run, unsigned dir, const uint8_t* raw);
-// The same with the line already built.
-void WriteUnsortedLine(RunState& run, unsigned dir, std::string_view line);
+// Unsorted lines already built (CR LF after each): the pending header of
+// the directory first. Clears SectionPending.
+void WriteUnsortedBlock(RunState& run, unsigned dir, std::string_view lines);

@@ -1,11 +1,10 @@
-// The sorted listing: a directory's listed records kept as name and record
-// number while the directory is visited, then written in name order, each
-// line built from the record as FILDIR holds it at that moment. A section
-// built in memory keeps each line from the read that kept the record.
+// The sorted listing: a directory's listed records kept as a name key and a
+// record number (20 bytes each) while the directory is visited, then put in
+// name order. A section built in memory takes each line from the read that
+// kept the record; a directory too large for that has its lines built from
+// FILDIR as it holds them when the section is written.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,23 +13,30 @@
 
 struct RunState;
 
-struct SortedNode {
-  std::array<char, kFileNameCapacity> name{};
-  uint8_t nameLength = 0;
-  uint32_t recordNumber = 0;
-  uint32_t keptLine = 0;  // 1 + the position of a line kept with the record, 0 for none
-};
-
-// The nodes of the current directory, in the order they were visited.
+// The records of the current directory. keys[p] and recordNumbers[p] are
+// those of the record visited p-th; OrderSortedList sorts the keys.
 struct SortedList {
-  std::vector<SortedNode> nodes;
+  std::vector<unsigned __int128> keys;
+  std::vector<uint32_t> recordNumbers;
+  // Only for lists too long for the visiting position to ride in the keys:
+  // the positions in name order.
+  std::vector<uint32_t> order;
 };
 
 void NewSortedList(SortedList& list);
 void InsertSorted(SortedList& list, const FildirRecord& record, int64_t recordNumber);
-void InsertSorted(SortedList& list, std::string_view fileName, int64_t recordNumber, uint32_t keptLine = 0);
+void InsertSorted(SortedList& list, std::string_view fileName, int64_t recordNumber);
 // Byte-wise name order; equal names in the reverse of their visiting order.
 void OrderSortedList(SortedList& list);
+
+// After OrderSortedList, the record in place i of the name order: the
+// position it was visited in, its record number and its name.
+size_t SortedCount(const SortedList& list);
+uint32_t SortedPosition(const SortedList& list, size_t i);
+uint32_t SortedRecordNumber(const SortedList& list, size_t i);
+Text SortedName(const SortedList& list, size_t i);
+
 // The directory's header block, then its lines in name order, each record
-// read again now. The list is emptied.
+// read again now: batches of records are read and their lines built on the
+// worker threads, and written in turn. The list is emptied.
 void WriteSortedSection(RunState& run, unsigned dir, SortedList& list);

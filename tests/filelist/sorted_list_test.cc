@@ -35,8 +35,8 @@ std::vector<std::string> Order(const std::vector<std::string>& visited) {
   }
   OrderSortedList(list);
   std::vector<std::string> result;
-  for (const SortedNode& node : list.nodes)
-    result.push_back(std::string(node.name.data(), node.nameLength) + "#" + std::to_string(node.recordNumber));
+  for (size_t i = 0; i < SortedCount(list); ++i)
+    result.push_back(SortedName(list, i) + "#" + std::to_string(SortedRecordNumber(list, i)));
   return result;
 }
 

@@ -163,20 +163,22 @@ void CheckNameOrder(std::mt19937& random) {
   for (int round = 0; round < 20000; ++round) {
     SortedList list;
     const size_t count = random() % 200;
+    std::vector<std::pair<std::string, uint32_t>> expected;
     for (size_t i = 0; i < count; ++i) {
       FildirRecord r;
       r.FileName = std::string(random() % 13, ' ');
       for (char& c : r.FileName) c = alphabet[random() % (round % 2 == 0 ? 3 : sizeof alphabet)];
       InsertSorted(list, r, static_cast<int64_t>(i));
+      expected.emplace_back(r.FileName, static_cast<uint32_t>(i));
     }
-    std::vector<SortedNode> expected(list.nodes.rbegin(), list.nodes.rend());
-    std::stable_sort(expected.begin(), expected.end(), [](const SortedNode& a, const SortedNode& b) {
-      return std::string_view(a.name.data(), a.nameLength) < std::string_view(b.name.data(), b.nameLength);
-    });
+    std::reverse(expected.begin(), expected.end());
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     OrderSortedList(list);
     ++checked;
-    bool same = expected.size() == list.nodes.size();
-    for (size_t i = 0; same && i < expected.size(); ++i) same = expected[i].recordNumber == list.nodes[i].recordNumber;
+    bool same = expected.size() == SortedCount(list);
+    for (size_t i = 0; same && i < expected.size(); ++i)
+      same = expected[i].second == SortedRecordNumber(list, i) && expected[i].first == SortedName(list, i);
     if (!same && ++failures <= 10) std::printf("name order differs in round %d\n", round);
   }
 }
