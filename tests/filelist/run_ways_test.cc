@@ -5,8 +5,6 @@
 
 namespace {
 
-class RunWaysTest : public RunFixture {};
-
 // The first line where two FILELISTs differ, both forms readable.
 std::string FirstDifference(const std::string& expected, const std::string& actual) {
   const std::vector<std::string> a = SplitCrLf(expected), b = SplitCrLf(actual);
@@ -17,16 +15,30 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
   return "same lines";
 }
 
+class RunWaysTest : public RunFixture {
+ protected:
+  // Each board in each setting, listed every way, against its one-thread run.
+  void ExpectAlikeEveryWay(int records, int dirs, const std::vector<std::vector<std::string>>& settings);
+};
+
 TEST_F(RunWaysTest, GeneratedBoardsAreListedAlikeEveryWay) {
-  const std::vector<std::vector<std::string>> settings = {
-      {"Sorted=no"},
-      {"Sorted=yes"},
-      {"Sorted=yes", "ExtendedAscii=yes", "IncludePrivate=yes"},
-      {"Sorted=no", "ExtendedAscii=yes", "DirOrder=F"},
-  };
+  ExpectAlikeEveryWay(4000, 24,
+                      {{"Sorted=no"},
+                       {"Sorted=yes"},
+                       {"Sorted=yes", "ExtendedAscii=yes", "IncludePrivate=yes"},
+                       {"Sorted=no", "ExtendedAscii=yes", "DirOrder=F"}});
+}
+
+// Written as read, one directory of this size takes several blocks of
+// records and several batches of sorted lines.
+TEST_F(RunWaysTest, OneLargeDirectoryIsListedAlikeEveryWay) {
+  ExpectAlikeEveryWay(15000, 1, {{"Sorted=no"}, {"Sorted=yes", "IncludePrivate=yes"}});
+}
+
+void RunWaysTest::ExpectAlikeEveryWay(int records, int dirs, const std::vector<std::vector<std::string>>& settings) {
   int seed = 1;
   for (const auto& sets : settings) {
-    MakeGeneratedBoard(4000, 24, seed++, sets);
+    MakeGeneratedBoard(records, dirs, seed++, sets);
     std::string expectedFilelist, expectedConsole;
     for (const LoopWay& way : kLoopWays) {
       SCOPED_TRACE(std::string(way.name) + ", " + sets.front() + (sets.size() > 1 ? " ..." : ""));
@@ -36,7 +48,7 @@ TEST_F(RunWaysTest, GeneratedBoardsAreListedAlikeEveryWay) {
       if (expectedFilelist.empty()) {
         expectedFilelist = Filelist();
         expectedConsole = run.console;
-        ASSERT_GT(ListedNames(expectedFilelist).size(), 2000u);
+        ASSERT_GT(ListedNames(expectedFilelist).size(), static_cast<size_t>(records / 2));
         continue;
       }
       EXPECT_TRUE(expectedFilelist == Filelist()) << FirstDifference(expectedFilelist, Filelist());
