@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -34,14 +35,30 @@ struct Piece {
   std::exception_ptr failure;  // a read failed after what the piece holds
 };
 
-std::vector<PieceSpan> SpansOf(const RunState& run, unsigned dir, const std::vector<uint32_t>& chain) {
-  std::vector<PieceSpan> spans;
+// The directory's pieces: the range's, then the chain's, kRecordsPerPiece
+// records each (the last of each part fewer).
+struct PieceSpans {
+  int64_t rangeFirst = 0, rangeCount = 0, chainCount = 0;
+
+  int64_t RangePieces() const { return (rangeCount + kRecordsPerPiece - 1) / kRecordsPerPiece; }
+  size_t Count() const {
+    return static_cast<size_t>(RangePieces() + (chainCount + kRecordsPerPiece - 1) / kRecordsPerPiece);
+  }
+  PieceSpan Span(size_t piece) const {
+    const int64_t p = static_cast<int64_t>(piece);
+    if (p < RangePieces())
+      return {false, rangeFirst + p * kRecordsPerPiece, std::min(kRecordsPerPiece, rangeCount - p * kRecordsPerPiece)};
+    const int64_t first = (p - RangePieces()) * kRecordsPerPiece;
+    return {true, first, std::min(kRecordsPerPiece, chainCount - first)};
+  }
+};
+
+PieceSpans SpansOf(const RunState& run, unsigned dir, const std::vector<uint32_t>& chain) {
   const FatEntry fat = FatEntryOf(*run.Fat, dir);
-  for (int64_t first = fat.start; fat.start <= fat.finish && first <= fat.finish; first += kRecordsPerPiece)
-    spans.push_back({false, first, std::min<int64_t>(kRecordsPerPiece, int64_t{fat.finish} - first + 1)});
-  const int64_t chainCount = static_cast<int64_t>(chain.size());
-  for (int64_t first = 0; first < chainCount; first += kRecordsPerPiece)
-    spans.push_back({true, first, std::min(kRecordsPerPiece, chainCount - first)});
+  PieceSpans spans;
+  spans.rangeFirst = fat.start;
+  spans.rangeCount = fat.start <= fat.finish ? int64_t{fat.finish} - fat.start + 1 : 0;
+  spans.chainCount = static_cast<int64_t>(chain.size());
   return spans;
 }
 
@@ -80,16 +97,21 @@ void BuildPiece(const RunState& run, SharedFile& fildir, unsigned dir, const std
 
 void WriteLargeDirectory(RunState& run, unsigned dir, const std::vector<uint32_t>& chain) {
   const bool sorted = run.Config.Sorted != 0;
-  const std::vector<PieceSpan> spans = SpansOf(run, dir, chain);
-  std::vector<Piece> pieces(spans.size());
+  const PieceSpans spans = SpansOf(run, dir, chain);
+  std::vector<std::unique_ptr<Piece>> pieces(spans.Count());
   SortedList list;
   bool chainEnded = false;
   run.SectionPending = true;
   OrderedJobs jobs;
-  jobs.count = spans.size();
-  jobs.make = [&](size_t p) { BuildPiece(run, run.Fildir, dir, chain, spans[p], pieces[p]); };
+  jobs.count = pieces.size();
+  jobs.make = [&](size_t p) {
+    auto piece = std::make_unique<Piece>();
+    BuildPiece(run, run.Fildir, dir, chain, spans.Span(p), *piece);
+    pieces[p] = std::move(piece);
+  };
   jobs.use = [&](size_t p) {
-    Piece piece = std::move(pieces[p]);
+    const Piece piece = std::move(*pieces[p]);
+    pieces[p].reset();
     if (chainEnded) return;  // the chain ended at the end of FILDIR
     chainEnded = piece.chainEnded;
     for (const auto& [name, number] : piece.kept) InsertSorted(list, name, number);
