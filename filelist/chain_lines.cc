@@ -23,7 +23,7 @@ struct ChainPart {
 };
 
 void ReadPart(const RunState& run, SharedFile& fildir, const std::pair<uint32_t, uint16_t>* wanted,
-              const uint32_t* numbers, size_t count, uint32_t partNumber, ChainPart& part) {
+              const uint32_t* numbers, size_t count, ChainPart& part) {
   part.text.reserve(count * kLongestLine);
   part.endReached = !ForEachListedRecord(fildir, numbers, count, PastTheEnd::EndsList, [&](size_t i, const uint8_t* raw) {
     const unsigned dir = wanted[i].second;
@@ -31,7 +31,6 @@ void ReadPart(const RunState& run, SharedFile& fildir, const std::pair<uint32_t,
     if (record.DirNumber != dir || !PassesListingTest(record, run.Rules)) return;
     ChainLine line;
     line.recordNumber = numbers[i];
-    line.part = partNumber;
     line.nameLength = static_cast<uint8_t>(std::min(record.FileName.size(), line.name.size()));
     std::memcpy(line.name.data(), record.FileName.data(), line.nameLength);
     line.lineStart = static_cast<uint32_t>(part.text.size());
@@ -42,7 +41,11 @@ void ReadPart(const RunState& run, SharedFile& fildir, const std::pair<uint32_t,
 }
 
 void AddPart(ChainPart& part, ChainLines& lines) {
-  for (const auto& [dir, line] : part.lines) lines.records[dir].push_back(line);
+  const uint32_t textNumber = static_cast<uint32_t>(lines.texts.size());
+  for (auto [dir, line] : part.lines) {
+    line.part = textNumber;
+    lines.records[dir].push_back(line);
+  }
   lines.texts.push_back(std::move(part.text));
 }
 
@@ -75,7 +78,7 @@ void ReadChainLines(const RunState& run, SharedFile& fildir, const std::vector<u
   jobs.count = parts.size();
   jobs.make = [&](size_t job) {
     const size_t first = job * kRecordsPerJob, count = std::min(kRecordsPerJob, wanted.size() - first);
-    ReadPart(run, fildir, wanted.data() + first, numbers.data() + first, count, static_cast<uint32_t>(job), parts[job]);
+    ReadPart(run, fildir, wanted.data() + first, numbers.data() + first, count, parts[job]);
   };
   jobs.use = [&](size_t job) {
     ChainPart part = std::move(parts[job]);
