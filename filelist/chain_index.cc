@@ -21,8 +21,9 @@ void FindInBlock(SharedFile& fildir, int64_t block, uint32_t wanted, const Chain
   const uint32_t got = ReadRecordBlock(fildir, block, wanted, buffer);
   for (uint32_t i = 0; i < got; ++i) {
     const int64_t number = block + i;
-    const int dir = ChainDirOf(ReadSelectionFields(buffer.data() + static_cast<size_t>(i) * kFildirRecordSize),
-                               number, starts, rules);
+    const FildirRecord record =
+        ReadFildirRecordWithoutTexts(buffer.data() + static_cast<size_t>(i) * kFildirRecordSize);
+    const int dir = ChainDirOf(record, number, starts, PassesListingTest(record, rules));
     if (dir >= 0) finds.records.emplace_back(static_cast<uint32_t>(number), static_cast<uint16_t>(dir));
   }
   finds.endReached = got < wanted;
@@ -31,8 +32,16 @@ void FindInBlock(SharedFile& fildir, int64_t block, uint32_t wanted, const Chain
 }  // namespace
 
 void AddChainRecord(ChainIndex& index, uint32_t number, uint16_t dir) {
-  index.records[dir].push_back(number);
   index.inFileOrder.emplace_back(number, dir);
+  ++index.counts[dir];
+}
+
+std::vector<uint32_t> ChainRecordsOf(const ChainIndex& index, unsigned dir) {
+  std::vector<uint32_t> records;
+  records.reserve(index.counts[dir]);
+  for (const auto& [number, of] : index.inFileOrder)
+    if (of == dir) records.push_back(number);
+  return records;
 }
 
 ChainStarts WantedChainStarts(const RunState& run) {
@@ -47,10 +56,10 @@ ChainStarts WantedChainStarts(const RunState& run) {
   return starts;
 }
 
-int ChainDirOf(const FildirRecord& record, int64_t number, const ChainStarts& starts, const SelectionRules& rules) {
+int ChainDirOf(const FildirRecord& record, int64_t number, const ChainStarts& starts, bool listed) {
   const unsigned dir = record.DirNumber;
-  if (dir >= kChainDirs || starts[dir] < 0 || number < starts[dir]) return -1;
-  return PassesListingTest(record, rules) ? static_cast<int>(dir) : -1;
+  if (!listed || dir >= kChainDirs || starts[dir] < 0 || number < starts[dir]) return -1;
+  return static_cast<int>(dir);
 }
 
 // Read in blocks by jobs side by side; their finds are added in file order

@@ -21,26 +21,26 @@ constexpr unsigned kChainDirs = 256;
 using ChainStarts = std::array<int64_t, kChainDirs>;
 
 struct ChainIndex {
-  // Per directory, ascending record numbers: records at or after the
-  // directory's chain start whose DirNumber is the directory and that pass
-  // the listing test.
-  std::array<std::vector<uint32_t>, kChainDirs> records;
-  // The same records of all directories in one ascending list, each with
-  // its directory.
+  // Records at or after a directory's chain start whose DirNumber is the
+  // directory and that pass the listing test: record number and directory,
+  // ascending; and how many there are of each directory.
   std::vector<std::pair<uint32_t, uint16_t>> inFileOrder;
+  std::array<size_t, kChainDirs> counts{};
   int64_t recordsLookedAt = 0;  // records 0 .. this-1 are indexed
 };
 
 // Adds a record found at the end of what the index holds.
 void AddChainRecord(ChainIndex& index, uint32_t number, uint16_t dir);
+// The indexed records of one directory, ascending.
+std::vector<uint32_t> ChainRecordsOf(const ChainIndex& index, unsigned dir);
 
 // The chain starts of the directories the loop visits (a directory passed
 // over, or one with a negative FATextend, has none).
 ChainStarts WantedChainStarts(const RunState& run);
 
-// The directory whose chain takes the record (its selection fields and
-// number), or -1.
-int ChainDirOf(const FildirRecord& record, int64_t number, const ChainStarts& starts, const SelectionRules& rules);
+// The directory whose chain takes the record (its fields, its number, and
+// whether it passes the listing test), or -1.
+int ChainDirOf(const FildirRecord& record, int64_t number, const ChainStarts& starts, bool listed);
 
 // Adds the records from index.recordsLookedAt to the end of FILDIR as it is
 // now (the end of the last whole record) to the index.

@@ -27,8 +27,8 @@ void ReadPart(const RunState& run, SharedFile& fildir, const std::pair<uint32_t,
   part.text.reserve(count * kLongestLine);
   part.endReached = !ForEachListedRecord(fildir, numbers, count, PastTheEnd::EndsList, [&](size_t i, const uint8_t* raw) {
     const unsigned dir = wanted[i].second;
-    const FildirRecord record = ReadSelectionFields(raw);
-    if (record.DirNumber != dir || !PassesListingTest(record, run.Rules)) return;
+    const FildirRecord record = ReadFildirRecordWithoutTexts(raw);
+    if (!PassesChainTest(record, dir, run.Rules)) return;
     ChainLine line;
     line.recordNumber = numbers[i];
     line.nameLength = static_cast<uint8_t>(std::min(record.FileName.size(), line.name.size()));
@@ -52,7 +52,7 @@ void AddPart(ChainPart& part, ChainLines& lines) {
 }  // namespace
 
 size_t ChainLinesBytes(const ChainIndex& index, unsigned dir) {
-  return index.records[dir].size() * (sizeof(ChainLine) + kLongestLine);
+  return index.counts[dir] * (sizeof(ChainLine) + kLongestLine);
 }
 
 void ReadChainLines(const RunState& run, SharedFile& fildir, const std::vector<unsigned>& dirs,
@@ -70,7 +70,7 @@ void ReadChainLines(const RunState& run, SharedFile& fildir, const std::vector<u
     wanted.push_back(record);
     numbers.push_back(record.first);
   }
-  for (unsigned dir : dirs) lines.records[dir].reserve(index.records[dir].size());
+  for (unsigned dir : dirs) lines.records[dir].reserve(index.counts[dir]);
 
   std::vector<ChainPart> parts((wanted.size() + kRecordsPerJob - 1) / kRecordsPerJob);
   bool ended = false;

@@ -1,7 +1,7 @@
 #include "filelist/dir_section.h"
 
 #include "filelist/chain_lines.h"
-#include "filelist/dir_header.h"
+#include "filelist/section_writer.h"
 #include "filelist/fildir_blocks.h"
 #include "filelist/file_line.h"
 #include "filelist/run_state.h"
@@ -12,49 +12,34 @@ namespace {
 void AppendLineEnd(Text& out) { out.append("\r\n", 2); }
 
 void AppendHeader(const RunState& run, unsigned dir, Text& out) {
-  const Text& name = (*run.Names)[dir];
-  const std::vector<Text> lines = run.Config.ExtendedAscii != 0 ? ExtendedDirHeaderLines(name, run.DirStats[dir])
-                                                                : PlainDirHeaderLines(name, run.DirStats[dir]);
-  for (const Text& line : lines) {
+  for (const Text& line : DirHeaderLines(run, dir)) {
     out += line;
     AppendLineEnd(out);
   }
 }
 
 // Calls take(record number, name, raw record) for every range record the
-// directory lists, then for its chain: takeKept(chain line) for each line
-// its group read, or, when the group did not read them, take for each chain
-// record it lists.
+// directory lists, then takeKept(chain line) for each line its group read.
 template <typename Take, typename TakeKept>
-void ForEachListedRecordOf(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain, Take take,
-                           TakeKept takeKept) {
+void ForEachListedRecordOf(const RunState& run, SharedFile& fildir, unsigned dir, const ChainLines& chainLines,
+                           Take take, TakeKept takeKept) {
   const FatEntry fat = FatEntryOf(*run.Fat, dir);
-  if (fat.start <= fat.finish) {
-    ForEachRecordInRange(fildir, fat.start, fat.finish, [&](int64_t number, const uint8_t* raw) {
-      const FildirRecord record = ReadSelectionFields(raw);
-      if (PassesListingTest(record, run.Rules)) take(number, std::string_view(record.FileName), raw);
-    });
-  }
-  if (chain.kept != nullptr && chain.kept->kept[dir]) {
-    for (const ChainLine& line : chain.kept->records[dir]) takeKept(line);
-    return;
-  }
-  const std::vector<uint32_t>& numbers = *chain.records;
-  ForEachListedRecord(fildir, numbers.data(), numbers.size(), PastTheEnd::EndsList, [&](size_t index, const uint8_t* raw) {
-    const FildirRecord record = ReadSelectionFields(raw);
-    if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
-      take(numbers[index], std::string_view(record.FileName), raw);
-  });
+  if (fat.start <= fat.finish)
+    ForEachListedRangeRecord(run.Rules, fildir, fat.start, fat.finish,
+                             [&](int64_t number, const FildirRecord& record, const uint8_t* raw) {
+                               take(number, std::string_view(record.FileName), raw);
+                             });
+  for (const ChainLine& line : chainLines.records[dir]) takeKept(line);
 }
 
-void BuildUnsorted(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain,
+void BuildUnsorted(const RunState& run, SharedFile& fildir, unsigned dir, const ChainLines& chainLines,
                    DirSection& section) {
   auto startLine = [&] {
     if (!section.listed) AppendHeader(run, dir, section.text);
     section.listed = true;
   };
   ForEachListedRecordOf(
-      run, fildir, dir, chain,
+      run, fildir, dir, chainLines,
       [&](int64_t, std::string_view, const uint8_t* raw) {
         startLine();
         AppendFileLineOfRaw(raw, run.Rules.PublicConf, section.text);
@@ -62,14 +47,14 @@ void BuildUnsorted(const RunState& run, SharedFile& fildir, unsigned dir, const 
       },
       [&](const ChainLine& line) {
         startLine();
-        section.text += LineOf(*chain.kept, line);
+        section.text += LineOf(chainLines, line);
         AppendLineEnd(section.text);
       });
 }
 
 // Each kept record's line is built when it is read, side by side in one
 // text in visiting order; the name order then gives each line's position.
-void BuildSorted(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain,
+void BuildSorted(const RunState& run, SharedFile& fildir, unsigned dir, const ChainLines& chainLines,
                  DirSection& section) {
   SortedList list;
   Text lines;
@@ -79,14 +64,14 @@ void BuildSorted(const RunState& run, SharedFile& fildir, unsigned dir, const Se
     InsertSorted(list, name, number);
   };
   ForEachListedRecordOf(
-      run, fildir, dir, chain,
+      run, fildir, dir, chainLines,
       [&](int64_t number, std::string_view name, const uint8_t* raw) {
         keep(number, name);
         AppendFileLineOfRaw(raw, run.Rules.PublicConf, lines);
       },
       [&](const ChainLine& line) {
         keep(line.recordNumber, NameOf(line));
-        lines += LineOf(*chain.kept, line);
+        lines += LineOf(chainLines, line);
       });
   const size_t count = SortedCount(list);
   if (count == 0) return;
@@ -104,19 +89,27 @@ void BuildSorted(const RunState& run, SharedFile& fildir, unsigned dir, const Se
 
 }  // namespace
 
-size_t SectionRecordBound(const RunState& run, unsigned dir, const std::vector<uint32_t>& chain) {
-  const FatEntry fat = FatEntryOf(*run.Fat, dir);
-  const int64_t range = fat.start <= fat.finish ? static_cast<int64_t>(fat.finish) - fat.start + 1 : 0;
-  return static_cast<size_t>(range) + chain.size();
+void ForEachListedRangeRecord(const SelectionRules& rules, SharedFile& fildir, int64_t first, int64_t last,
+                              const RangeTaker& take) {
+  ForEachRecordInRange(fildir, first, last, [&](int64_t number, const uint8_t* raw) {
+    const FildirRecord record = ReadFildirRecordWithoutTexts(raw);
+    if (PassesListingTest(record, rules)) take(number, record, raw);
+  });
 }
 
-void BuildDirSection(const RunState& run, SharedFile& fildir, unsigned dir, const SectionChain& chain,
+size_t SectionRecordBound(const RunState& run, unsigned dir) {
+  const FatEntry fat = FatEntryOf(*run.Fat, dir);
+  const int64_t range = fat.start <= fat.finish ? static_cast<int64_t>(fat.finish) - fat.start + 1 : 0;
+  return static_cast<size_t>(range) + run.Chains.counts[dir];
+}
+
+void BuildDirSection(const RunState& run, SharedFile& fildir, unsigned dir, const ChainLines& chainLines,
                      DirSection& section) {
   try {
     if (run.Config.Sorted != 0)
-      BuildSorted(run, fildir, dir, chain, section);
+      BuildSorted(run, fildir, dir, chainLines, section);
     else
-      BuildUnsorted(run, fildir, dir, chain, section);
+      BuildUnsorted(run, fildir, dir, chainLines, section);
   } catch (...) {
     section.failure = std::current_exception();
   }

@@ -64,10 +64,11 @@ void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::
   jobs.make = [&](size_t job) {
     const unsigned dir = visits[first + job];
     if (inMemory[first + job])
-      BuildDirSection(run, run.Fildir, dir, {&run.Chains.records[dir], &chainLines}, sections[job]);
+      BuildDirSection(run, run.Fildir, dir, chainLines, sections[job]);
   };
   jobs.use = [&](size_t job) {
-    if (!inMemory[first + job]) return WriteLargeDirectory(run, visits[first + job], run.Chains.records[visits[first + job]]);
+    if (!inMemory[first + job])
+      return WriteLargeDirectory(run, visits[first + job], ChainRecordsOf(run.Chains, visits[first + job]));
     DirSection section = std::move(sections[job]);
     WriteDirSection(run, section);
   };
@@ -104,7 +105,7 @@ void RunDirectoryLoop(RunState& run) {
     const int dir = VisitedDirAt(run, p);
     if (dir < 0) continue;
     visits.push_back(static_cast<unsigned>(dir));
-    bound.push_back(SectionRecordBound(run, visits.back(), run.Chains.records[visits.back()]));
+    bound.push_back(SectionRecordBound(run, visits.back()));
     inMemory.push_back(bound.back() <= limits.sectionRecords);
   }
   ChainLines chainLines;

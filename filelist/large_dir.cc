@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "filelist/dir_section.h"
 #include "filelist/fildir_blocks.h"
 #include "filelist/file_line.h"
 #include "filelist/run_state.h"
@@ -74,18 +75,12 @@ void BuildPiece(const RunState& run, SharedFile& fildir, unsigned dir, const std
     piece.lines.append("\r\n", 2);
   };
   try {
-    if (!span.chain) {
-      ForEachRecordInRange(fildir, span.first, span.first + span.count - 1, [&](int64_t number, const uint8_t* raw) {
-        const FildirRecord record = ReadSelectionFields(raw);
-        if (PassesListingTest(record, run.Rules)) take(number, record, raw);
-      });
-      return;
-    }
+    if (!span.chain) return ForEachListedRangeRecord(run.Rules, fildir, span.first, span.first + span.count - 1, take);
     const uint32_t* numbers = chain.data() + span.first;
     piece.chainEnded = !ForEachListedRecord(fildir, numbers, static_cast<size_t>(span.count), PastTheEnd::EndsList,
                                             [&](size_t i, const uint8_t* raw) {
-                                              const FildirRecord record = ReadSelectionFields(raw);
-                                              if (record.DirNumber == dir && PassesListingTest(record, run.Rules))
+                                              const FildirRecord record = ReadFildirRecordWithoutTexts(raw);
+                                              if (PassesChainTest(record, dir, run.Rules))
                                                 take(numbers[i], record, raw);
                                             });
   } catch (...) {

@@ -29,6 +29,12 @@ void WriteDirHeader(RunState& run, unsigned dir) {
     WritePlainDirHeader(run, dir);
 }
 
+std::vector<Text> DirHeaderLines(const RunState& run, unsigned dir) {
+  const Text& name = (*run.Names)[dir];
+  return run.Config.ExtendedAscii != 0 ? ExtendedDirHeaderLines(name, run.DirStats[dir])
+                                       : PlainDirHeaderLines(name, run.DirStats[dir]);
+}
+
 void WriteUnsortedBlock(RunState& run, unsigned dir, std::string_view lines) {
   if (run.SectionPending) {
     WriteDirHeader(run, dir);

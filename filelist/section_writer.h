@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "shared/fildir_record.h"
+#include "shared/text.h"
 
 struct RunState;
 
@@ -13,6 +15,8 @@ void WritePlainDirHeader(RunState& run, unsigned dir);
 void WriteExtendedDirHeader(RunState& run, unsigned dir);
 // The one the layout asks for.
 void WriteDirHeader(RunState& run, unsigned dir);
+// The lines of that header block, for a section built in memory.
+std::vector<Text> DirHeaderLines(const RunState& run, unsigned dir);
 
 // Unsorted lines already built (CR LF after each): the pending header of
 // the directory first. Clears SectionPending.

@@ -1,23 +1,6 @@
 #include "filelist/selection.h"
 
-#include "shared/bytes.h"
 #include "shared/clock.h"
-
-FildirRecord ReadSelectionFields(const uint8_t* raw) {
-  using namespace FildirOffset;
-  FildirRecord r;
-  r.FileName = ReadPString(raw, FileName, kFileNameCapacity);
-  r.Year = ReadU8(raw, Year);
-  r.Month = ReadU8(raw, Month);
-  r.Day = ReadU8(raw, Day);
-  r.FileSize = ReadS32(raw, FileSize);
-  r.Downloads = ReadS32(raw, Downloads);
-  r.DirNumber = ReadU16(raw, DirNumber);
-  r.ConfNumber = ReadS16(raw, ConfNumber);
-  r.Listable = ReadU8(raw, Listable);
-  r.MarkWord = ReadU16(raw, MarkWord);
-  return r;
-}
 
 bool WithinLastMonth(const FildirRecord& record, const SelectionRules& rules) {
   if (!rules.LastMonthOnly) return true;
@@ -55,18 +38,23 @@ int64_t SizeInK(int64_t bytes) {
   return -((-bytes + 512) / 1024);
 }
 
-void CountRecord(const FildirRecord& record, const SelectionRules& rules, Counters& totals, DirStatsTable& dirStats) {
-  if (record.FileName.empty()) return;
+bool PassesChainTest(const FildirRecord& record, unsigned dir, const SelectionRules& rules) {
+  return record.DirNumber == dir && PassesListingTest(record, rules);
+}
+
+bool CountRecord(const FildirRecord& record, const SelectionRules& rules, Counters& totals, DirStatsTable& dirStats) {
+  if (record.FileName.empty()) return false;
   const int64_t k = SizeInK(record.FileSize);
   totals.Files += 1;
   totals.K += k;
   totals.Downloads += record.Downloads;
   if (ConferenceExcluded(record.ConfNumber, rules) || !PassesPrivacyRule(record, rules) ||
       !WithinLastMonth(record, rules))
-    return;
-  if (record.DirNumber >= dirStats.size()) return;
+    return false;
+  if (record.DirNumber >= dirStats.size()) return true;
   Counters& dir = dirStats[record.DirNumber];
   dir.Files += 1;
   dir.K += k;
   dir.Downloads += record.Downloads;
+  return true;
 }

@@ -22,23 +22,20 @@ struct SelectionRules {
 constexpr unsigned kDirStatsEntries = 256;
 using DirStatsTable = std::array<Counters, kDirStatsEntries>;
 
-// The fields the selection and the counting look at (name, date, size,
-// downloads, directory, conference, Listable, mark word), decoded from a raw
-// record without its path and description: cheaper for the passes that only
-// decide and count.
-FildirRecord ReadSelectionFields(const uint8_t* raw);
-
 // Dated no earlier than this moment one month ago (always true when
 // LastMonthOnly is off). Reads the clock on every call.
 bool WithinLastMonth(const FildirRecord& record, const SelectionRules& rules);
 bool PassesPrivacyRule(const FildirRecord& record, const SelectionRules& rules);
 // A conference outside the table (below 0 or above 225) is never excluded.
 bool ConferenceExcluded(int16_t confNumber, const SelectionRules& rules);
-// Name, date, conference and privacy; the directory loop adds the
-// DirNumber test for extension chains itself.
+// Name, date, conference and privacy: the test for a range record.
 bool PassesListingTest(const FildirRecord& record, const SelectionRules& rules);
+// The test for a record of directory dir's extension chain: its DirNumber
+// is the directory, and it passes the listing test.
+bool PassesChainTest(const FildirRecord& record, unsigned dir, const SelectionRules& rules);
 // Kilobytes rounded to the nearest, halves away from zero.
 int64_t SizeInK(int64_t bytes);
 // Adds a named record to the totals and, when selected, to its directory's
-// counters. A DirNumber above 255 adds to the totals only.
-void CountRecord(const FildirRecord& record, const SelectionRules& rules, Counters& totals, DirStatsTable& dirStats);
+// counters. A DirNumber above 255 adds to the totals only. Returns whether
+// the record is selected, which is whether it passes the listing test.
+bool CountRecord(const FildirRecord& record, const SelectionRules& rules, Counters& totals, DirStatsTable& dirStats);

@@ -109,16 +109,6 @@ uint32_t SortedPosition(const SortedList& list, size_t i) {
 
 uint32_t SortedRecordNumber(const SortedList& list, size_t i) { return list.recordNumbers[SortedPosition(list, i)]; }
 
-Text SortedName(const SortedList& list, size_t i) {
-  const Key key = (list.order.empty() ? list.keys[i] : list.keys[list.order[i]]) >> 24;
-  const size_t length = static_cast<size_t>(key & 0xFF);
-  Text name(kFileNameCapacity, '\0');
-  for (size_t b = 0; b < kFileNameCapacity; ++b)
-    name[b] = static_cast<char>(static_cast<uint8_t>(key >> (8 * (kFileNameCapacity - b))));
-  name.resize(std::min(length, kFileNameCapacity));
-  return name;
-}
-
 void WriteSortedSection(RunState& run, unsigned dir, SortedList& list) {
   OrderSortedList(list);
   WriteDirHeader(run, dir);

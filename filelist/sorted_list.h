@@ -30,11 +30,10 @@ void InsertSorted(SortedList& list, std::string_view fileName, int64_t recordNum
 void OrderSortedList(SortedList& list);
 
 // After OrderSortedList, the record in place i of the name order: the
-// position it was visited in, its record number and its name.
+// position it was visited in and its record number.
 size_t SortedCount(const SortedList& list);
 uint32_t SortedPosition(const SortedList& list, size_t i);
 uint32_t SortedRecordNumber(const SortedList& list, size_t i);
-Text SortedName(const SortedList& list, size_t i);
 
 // The directory's header block, then its lines in name order, each record
 // read again now: batches of records are read and their lines built on the

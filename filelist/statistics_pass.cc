@@ -74,10 +74,10 @@ struct PassTally {
 };
 
 void ExamineRecord(const RunState& run, const unsigned char* raw, int64_t recordNumber, PassTally& tally) {
-  const FildirRecord record = ReadSelectionFields(raw);
-  CountRecord(record, run.Rules, tally.totals, tally.dirStats);
+  const FildirRecord record = ReadFildirRecordWithoutTexts(raw);
+  const bool listed = CountRecord(record, run.Rules, tally.totals, tally.dirStats);
   ++tally.records;
-  if (const int dir = ChainDirOf(record, recordNumber, run.WantedChains, run.Rules); dir >= 0)
+  if (const int dir = ChainDirOf(record, recordNumber, run.WantedChains, listed); dir >= 0)
     tally.chainRecords.emplace_back(static_cast<uint32_t>(recordNumber), static_cast<uint16_t>(dir));
   if (run.Config.UpdateFilelistEntries == 0 || record.FileName.empty()) return;
   FilelistEntryList& entries = tally.entries;

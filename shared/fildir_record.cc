@@ -3,12 +3,10 @@
 
 #include "shared/bytes.h"
 
-FildirRecord ReadFildirRecord(const uint8_t* raw) {
+FildirRecord ReadFildirRecordWithoutTexts(const uint8_t* raw) {
   using namespace FildirOffset;
   FildirRecord r;
   r.FileName = ReadPString(raw, FileName, kFileNameCapacity);
-  r.FilePath = ReadPString(raw, FilePath, kFilePathCapacity);
-  r.Description = ReadPString(raw, Description, kDescriptionCapacity);
   r.Year = ReadU8(raw, Year);
   r.Month = ReadU8(raw, Month);
   r.Day = ReadU8(raw, Day);
@@ -21,6 +19,14 @@ FildirRecord ReadFildirRecord(const uint8_t* raw) {
   r.ConfNumber = ReadS16(raw, ConfNumber);
   r.Listable = ReadU8(raw, Listable);
   r.MarkWord = ReadU16(raw, MarkWord);
+  return r;
+}
+
+FildirRecord ReadFildirRecord(const uint8_t* raw) {
+  using namespace FildirOffset;
+  FildirRecord r = ReadFildirRecordWithoutTexts(raw);
+  r.FilePath = ReadPString(raw, FilePath, kFilePathCapacity);
+  r.Description = ReadPString(raw, Description, kDescriptionCapacity);
   return r;
 }
 

@@ -30,6 +30,9 @@ struct FildirRecord {
 };
 
 FildirRecord ReadFildirRecord(const uint8_t* raw);
+// Every field but the path and the description: cheaper for the passes
+// that only decide and count.
+FildirRecord ReadFildirRecordWithoutTexts(const uint8_t* raw);
 // Writes only FileDate, FileTime and FileSize into a raw record; every other
 // byte stays as it was read.
 void WriteFildirDateTimeSize(const FildirRecord& record, uint8_t* raw);

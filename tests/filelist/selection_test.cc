@@ -112,7 +112,8 @@ TEST(SelectionTest, CountRecord) {
     c.record.DirNumber = c.dirNumber;
     Counters totals;
     DirStatsTable dirs{};
-    CountRecord(c.record, Rules(c.record.ConfNumber == 5, false), totals, dirs);
+    const SelectionRules rules = Rules(c.record.ConfNumber == 5, false);
+    EXPECT_EQ(CountRecord(c.record, rules, totals, dirs), PassesListingTest(c.record, rules));
     EXPECT_EQ(totals.Files, c.inTotals ? 1 : 0);
     EXPECT_EQ(totals.K, c.inTotals ? 2 : 0);
     EXPECT_EQ(totals.Downloads, c.inTotals ? 7 : 0);

@@ -36,7 +36,7 @@ std::vector<std::string> Order(const std::vector<std::string>& visited) {
   OrderSortedList(list);
   std::vector<std::string> result;
   for (size_t i = 0; i < SortedCount(list); ++i)
-    result.push_back(SortedName(list, i) + "#" + std::to_string(SortedRecordNumber(list, i)));
+    result.push_back(visited[SortedRecordNumber(list, i)] + "#" + std::to_string(SortedRecordNumber(list, i)));
   return result;
 }
 
