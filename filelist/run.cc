@@ -9,6 +9,7 @@
 #include "filelist/logo_file.h"
 #include "filelist/run_state.h"
 #include "filelist/statistics_pass.h"
+#include "shared/codepage.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
 #include "shared/program_info.h"
@@ -182,6 +183,7 @@ void SetBetweenPassAndLoopForTests(std::function<void()> hook) { betweenPassAndL
 
 int QzVeskaMain(int argc, char** argv) {
   if (HandleInfoArguments(argc, argv, QzVeskaInfo)) return 0;
+  SelectCodePage(CodePage::k437, "qz-veska");
   DetectMultitasker();
   CheckSystem();
   auto run = std::make_unique<RunState>();

@@ -4,31 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shared/codepage.h"
 #include "shared/program_exit.h"
 
 namespace {
 
 std::string* capture = nullptr;
-
-// Code page 437, bytes 128 to 255.
-const char* const kCp437High[128] = {
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç",
-    "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù",
-    "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º",
-    "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖",
-    "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟",
-    "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫",
-    "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ",
-    "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈",
-    "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
-};
 
 void Emit(std::string_view text) {
   if (capture != nullptr) {
@@ -36,7 +17,7 @@ void Emit(std::string_view text) {
     return;
   }
   // A console that cannot take the text is an I/O error of the run (101).
-  const std::string converted = Cp437ToUtf8(text);
+  const std::string converted = CodePageToUtf8(BoardCodePage(), text);
   if (std::fwrite(converted.data(), 1, converted.size(), stdout) != converted.size() || std::fflush(stdout) != 0) {
     const int error = errno;
     std::clearerr(stdout);
@@ -46,16 +27,7 @@ void Emit(std::string_view text) {
 
 }  // namespace
 
-std::string Cp437ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 128) out += c;
-    else out += kCp437High[b - 128];
-  }
-  return out;
-}
+std::string Cp437ToUtf8(std::string_view bytes) { return CodePageToUtf8(CodePage::k437, bytes); }
 
 void ConsoleWrite(std::string_view text) { Emit(text); }
 
