@@ -38,7 +38,7 @@ void Flush(HtmlWriter& html) {
   html.pending.clear();
 }
 
-void Put(HtmlWriter& html, const std::string& text) {
+void Put(HtmlWriter& html, std::string_view text) {
   html.pending += text;
   if (html.pending.size() >= kFlushBytes) Flush(html);
 }
@@ -110,14 +110,26 @@ void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
 }
 
 void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
-  if (html.failed || !html.inDir) return;
-  if (html.fd >= 0 && html.rowsOnPage >= html.pageSize) ClosePage(html);
-  if (html.fd < 0) OpenPage(html);
-  if (html.failed) return;
   std::string row;
   AppendFileRow(row, file);
-  Put(html, row);
-  ++html.rowsOnPage;
+  HtmlAddRows(html, row);
+}
+
+// Each row is one line: the pages are split between lines.
+void HtmlAddRows(HtmlWriter& html, std::string_view rows) {
+  while (!rows.empty() && !html.failed && html.inDir) {
+    if (html.fd >= 0 && html.rowsOnPage >= html.pageSize) ClosePage(html);
+    if (html.fd < 0) OpenPage(html);
+    if (html.failed) return;
+    size_t end = 0;
+    while (end < rows.size() && html.rowsOnPage < html.pageSize) {
+      const size_t lineEnd = rows.find('\n', end);
+      end = lineEnd == std::string_view::npos ? rows.size() : lineEnd + 1;
+      ++html.rowsOnPage;
+    }
+    Put(html, rows.substr(0, end));
+    rows.remove_prefix(end);
+  }
 }
 
 void HtmlEndDirectory(HtmlWriter& html) {

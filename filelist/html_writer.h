@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filelist/folder_swap.h"
@@ -42,6 +43,8 @@ bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, st
 void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts);
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir);
 void HtmlAddFile(HtmlWriter& html, const ListedFile& file);
+// Rows made by AppendFileRow, one a line, as they come.
+void HtmlAddRows(HtmlWriter& html, std::string_view rows);
 void HtmlEndDirectory(HtmlWriter& html);
 // The index, then the swap. False with html.reason when anything failed;
 // warning names what of the old set could not be removed.

@@ -66,39 +66,57 @@ void JsonHead(JsonWriter& json, const RunFacts& facts) {
   head += "}";
   head += ",\"totals\":{\"directories\":" + std::to_string(facts.highestDir + 1) + "," + Figures(facts.totals) + "}";
   head += ",\n\"directories\":[";
-  Put(json, head);
+  JsonWrite(json, head);
+}
+
+void AppendJsonDirStart(std::string& out, const ListedDir& dir) {
+  out += ",\n{\"number\":" + std::to_string(dir.number) + ",\"name\":";
+  AppendJsonString(out, dir.name);
+  out += "," + Figures(dir.stats) + ",\"entries\":[";
+}
+
+void AppendJsonEntry(std::string& out, const ListedFile& file) {
+  out += ",\n{\"name\":";
+  AppendJsonString(out, file.name);
+  out += ",\"date\":\"" + IsoDate(file.date) + "\",\"size\":" + std::to_string(file.size) +
+         ",\"downloads\":" + std::to_string(file.downloads) + ",\"description\":";
+  AppendJsonString(out, file.description);
+  out += std::string(",\"private\":") + Bool(file.privateFile) + ",\"new\":" + Bool(file.isNew) + "}";
+}
+
+void AppendJsonDirEnd(std::string& out) { out += "]}"; }
+
+// Every directory and entry comes with a comma before it: the one that
+// opens an array is dropped.
+void JsonWrite(JsonWriter& json, std::string_view text) {
+  if (text.empty()) return;
+  if (json.openedArray && text.front() == ',') text.remove_prefix(1);
+  json.openedArray = !text.empty() && text.back() == '[';
+  Put(json, text);
 }
 
 void JsonBeginDirectory(JsonWriter& json, const ListedDir& dir) {
-  std::string text = json.anyDir ? ",\n{" : "\n{";
-  text += "\"number\":" + std::to_string(dir.number) + ",\"name\":";
-  AppendJsonString(text, dir.name);
-  text += "," + Figures(dir.stats) + ",\"entries\":[";
-  Put(json, text);
-  json.anyDir = true;
+  std::string text;
+  AppendJsonDirStart(text, dir);
+  JsonWrite(json, text);
   json.inDir = true;
-  json.anyEntry = false;
 }
 
 void JsonAddFile(JsonWriter& json, const ListedFile& file) {
-  std::string text = json.anyEntry ? ",\n{\"name\":" : "\n{\"name\":";
-  AppendJsonString(text, file.name);
-  text += ",\"date\":\"" + IsoDate(file.date) + "\",\"size\":" + std::to_string(file.size) +
-          ",\"downloads\":" + std::to_string(file.downloads) + ",\"description\":";
-  AppendJsonString(text, file.description);
-  text += std::string(",\"private\":") + Bool(file.privateFile) + ",\"new\":" + Bool(file.isNew) + "}";
-  Put(json, text);
-  json.anyEntry = true;
+  std::string text;
+  AppendJsonEntry(text, file);
+  JsonWrite(json, text);
 }
 
 void JsonEndDirectory(JsonWriter& json) {
   if (!json.inDir) return;
-  Put(json, "]}");
+  JsonWrite(json, "]}");
   json.inDir = false;
 }
 
 bool FinishJson(JsonWriter& json) {
   JsonEndDirectory(json);
-  Put(json, "\n]}\n", true);
+  JsonWrite(json, "\n]}\n");
+  Put(json, "", true);
   return CloseRenditionFile(json.out);
 }

@@ -16,13 +16,19 @@
 struct JsonWriter {
   RenditionFile out;
   std::string pending;
-  bool anyDir = false;
+  bool openedArray = false;  // the last text written opened an array
   bool inDir = false;
-  bool anyEntry = false;
 };
 
 // A JSON string of board bytes (with its quotes), appended to out.
 void AppendJsonString(std::string& out, std::string_view boardBytes);
+
+// The pieces as the directory loop renders them, each with a comma before
+// it; JsonWrite drops the one after an array's opening.
+void AppendJsonDirStart(std::string& out, const ListedDir& dir);
+void AppendJsonEntry(std::string& out, const ListedFile& file);
+void AppendJsonDirEnd(std::string& out);
+void JsonWrite(JsonWriter& json, std::string_view text);
 
 bool BeginJson(JsonWriter& json, const std::string& name, int32_t retries, uint32_t delayMs);
 void JsonHead(JsonWriter& json, const RunFacts& facts);

@@ -11,6 +11,7 @@
 #include "filelist/rendition.h"
 #include "filelist/utf8_text.h"
 #include "shared/codepage.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -108,6 +109,49 @@ TEST(RenditionText, NewFilesCutOffIsTheLastMonthRuleWithDays) {
   // At midnight the cut-off day itself is new.
   EXPECT_TRUE(IsNewFile(Dated(8, 3, 96), NewFilesCutOff({1996, 3, 15, 0, 0, 0}, 7)));
   EXPECT_FALSE(IsNewFile(Dated(1, 1, 75), cutOff));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenditionText, JsonStreamParsesWithEveryShapeOfDirectory) {
+  TempDir dir;
+  JsonWriter json;
+  ASSERT_TRUE(BeginJson(json, dir.Path("board.json"), 0, 0));
+  RunFacts facts;
+  facts.bbsName = "Quote \" and \\ board";
+  facts.created = {1995, 12, 21, 9, 5, 0};
+  facts.totals = {3, 30, 7};
+  facts.highestDir = 1;
+  JsonHead(json, facts);
+  JsonBeginDirectory(json, {1, "ONE", {2, 20, 5}});
+  ListedFile file;
+  file.name = "A.ZIP";
+  file.description = std::string("tab\there\x01 <script>");
+  file.size = 2047;
+  JsonAddFile(json, file);
+  file.name = "B.ZIP";
+  file.privateFile = true;
+  JsonAddFile(json, file);
+  JsonEndDirectory(json);
+  JsonBeginDirectory(json, {0, "NONE LISTED", {0, 0, 0}});
+  JsonEndDirectory(json);
+  ASSERT_TRUE(FinishJson(json)) << json.out.reason;
+  const std::string check =
+      "import json,sys\n"
+      "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+      "assert d['board']=='Quote \" and \\\\ board', d['board']\n"
+      "assert d['totals']=={'directories':2,'files':3,'kilobytes':30,'downloads':7}, d['totals']\n"
+      "assert [x['number'] for x in d['directories']]==[1,0]\n"
+      "e=d['directories'][0]['entries']\n"
+      "assert [x['name'] for x in e]==['A.ZIP','B.ZIP'] and e[1]['private'] and not e[0]['private']\n"
+      "assert e[0]['description']=='tab\\there\\x01 <script>', repr(e[0]['description'])\n"
+      "assert e[0]['size']==2047 and e[0]['date']=='1970-01-01'\n"
+      "assert d['directories'][1]['entries']==[]\n";
+  dir.Write("check.py", check);
+  const std::string command = "python3 '" + dir.Path("check.py") + "' '" + dir.Path("board.json") + "' 2>&1";
+  EXPECT_EQ(system(command.c_str()), 0) << dir.Read("board.json");
 }
 
 }  // namespace
