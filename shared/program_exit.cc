@@ -23,7 +23,8 @@ int RunProgram(const char* programName, int (*body)(int argc, char** argv), int 
   } catch (const ProgramExit& stop) {
     code = stop.code;
   } catch (const IoError& error) {
-    const std::string file = error.file.empty() ? "standard output" : error.file + " (" + WhereOf(error.file) + ")";
+    const bool console = error.file.empty() || error.file == "standard output";
+    const std::string file = console ? "standard output" : error.file + " (" + WhereOf(error.file) + ")";
     ReportCause(file + ": " + error.what);
     code = error.code;
   } catch (const std::bad_alloc&) {
