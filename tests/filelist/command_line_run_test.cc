@@ -7,7 +7,9 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 
+#include "filelist/veska_options.h"
 #include "run_fixture.h"
 #include "support/hold_process.h"
 #include "support/process_run.h"
@@ -350,6 +352,16 @@ TEST_F(CommandLineRunTest, UsageErrorsAndInformationTouchNoFile) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(FolderState(board_), before);
   }
+}
+
+TEST(VeskaHelp, NamesEveryOptionAndTheExitCodesInConsoleLines) {
+  const std::string help = VeskaHelpText();
+  for (const auto& entry : kVeskaOptionTable)
+    EXPECT_NE(help.find(std::string("--") + entry.longName), std::string::npos) << entry.longName;
+  for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  99 ", "  100 ", "  203 "})
+    EXPECT_NE(help.find(code), std::string::npos) << code;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 }
 
 // A configuration file whose name begins with "-" follows "--".
