@@ -53,7 +53,10 @@ int QzCfgMain(int argc, char** argv) {
   if (options.version) return PrintInfo("QZ-CFG v2.01\n");
   // The screen, the keys and the settings as text speak code page 865
   // unless told otherwise.
-  SelectCodePage(CodePage::k865, "qz-cfg");
+  if (std::string error; !SelectCodePage(CodePage::k865, options.codepage, "qz-cfg", error)) {
+    std::fputs(UsageErrorText("qz-cfg", error).c_str(), stderr);
+    return kCfgUsageErrorExit;
+  }
 
   // The configuration file operand, as the utility has always taken argv[1].
   std::vector<char*> args = {argv[0]};

@@ -228,7 +228,7 @@ int QzVeskaMain(int argc, char** argv) {
   if (const std::string error = ParseVeskaCommandLine(argc, argv, options); !error.empty()) return UsageError(error);
   if (options.help) return PrintInfo(VeskaHelpText());
   if (options.version) return PrintInfo(std::string(kProgramText) + "\n");
-  SelectCodePage(CodePage::k437, "qz-veska");
+  if (std::string error; !SelectCodePage(CodePage::k437, options.codepage, "qz-veska", error)) return UsageError(error);
   SetConsoleQuiet(options.quiet);
   ResetWarnings();
   const uint64_t startMs = MonotonicMs();

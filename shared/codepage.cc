@@ -121,12 +121,19 @@ bool CodePageFromEnvironment(CodePage& page, bool& bad) {
   return false;
 }
 
-void SelectCodePage(CodePage own, const char* program) {
+bool SelectCodePage(CodePage own, const std::string& option, const char* program, std::string& error) {
   SetBoardCodePage(own);
   CodePage page = own;
   bool bad = false;
   if (CodePageFromEnvironment(page, bad)) SetBoardCodePage(page);
   if (bad)
     std::fprintf(stderr, "%s: QZ_CODEPAGE=%s names no code page (437 or 865); using %s\n", program,
-                 std::getenv("QZ_CODEPAGE"), CodePageName(own));
+                 std::getenv("QZ_CODEPAGE"), CodePageName(page));
+  if (option.empty()) return true;
+  if (!ParseCodePage(option, page)) {
+    error = "invalid code page '" + option + "' (437 or 865)";
+    return false;
+  }
+  SetBoardCodePage(page);
+  return true;
 }

@@ -35,6 +35,8 @@ void SetBoardCodePage(CodePage page);
 // false with page untouched when it is unset; otherwise false and bad set.
 bool CodePageFromEnvironment(CodePage& page, bool& bad);
 
-// The program's own table, then QZ_CODEPAGE over it; a value that names no
-// table is reported on standard error and the program's own kept.
-void SelectCodePage(CodePage own, const char* program);
+// The program's own table, QZ_CODEPAGE over it, then the --codepage value
+// over both (empty when not given). A QZ_CODEPAGE that names no table is
+// reported on standard error and passed over; such a --codepage value is a
+// usage error: false with its message.
+bool SelectCodePage(CodePage own, const std::string& option, const char* program, std::string& error);

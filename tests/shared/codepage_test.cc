@@ -87,22 +87,28 @@ TEST(CodePage, ChosenByNameAndByTheEnvironment) {
   EXPECT_EQ(page, CodePage::k865);
   for (const char* bad : {"", "850", "cp865", "865 ", "4370"}) EXPECT_FALSE(ParseCodePage(bad, page)) << bad;
 
-  const struct { const char* value; CodePage chosen; } cases[] = {
-      {nullptr, CodePage::k865}, {"", CodePage::k865}, {"437", CodePage::k437}, {"865", CodePage::k865},
-      {"ibm865", CodePage::k865},
+  // The program's own table, QZ_CODEPAGE over it, --codepage over both.
+  const struct { const char* env; const char* option; CodePage chosen; bool warned, ok; } cases[] = {
+      {nullptr, "", CodePage::k865, false, true},   {"", "", CodePage::k865, false, true},
+      {"437", "", CodePage::k437, false, true},     {"865", "", CodePage::k865, false, true},
+      {"ibm865", "", CodePage::k865, true, true},   {"437", "865", CodePage::k865, false, true},
+      {nullptr, "437", CodePage::k437, false, true}, {"ibm865", "437", CodePage::k437, true, true},
+      {nullptr, "850", CodePage::k865, false, false},
   };
   for (const auto& c : cases) {
-    if (c.value == nullptr)
+    if (c.env == nullptr)
       unsetenv("QZ_CODEPAGE");
     else
-      setenv("QZ_CODEPAGE", c.value, 1);
+      setenv("QZ_CODEPAGE", c.env, 1);
     testing::internal::CaptureStderr();
-    SelectCodePage(CodePage::k865, "qz-cfg");
+    std::string error;
+    const bool ok = SelectCodePage(CodePage::k865, c.option, "qz-cfg", error);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(BoardCodePage(), c.chosen) << (c.value ? c.value : "unset");
-    const bool named = c.value != nullptr && *c.value != '\0' && std::string(c.value) != "437" &&
-                       std::string(c.value) != "865";
-    EXPECT_EQ(err.empty(), !named) << err;
+    const std::string name = std::string(c.env ? c.env : "unset") + " / " + c.option;
+    EXPECT_EQ(ok, c.ok) << name;
+    EXPECT_EQ(error.empty(), c.ok) << name << ": " << error;
+    if (c.ok) EXPECT_EQ(BoardCodePage(), c.chosen) << name;
+    EXPECT_EQ(!err.empty(), c.warned) << name << ": " << err;
   }
   unsetenv("QZ_CODEPAGE");
   SetBoardCodePage(CodePage::k437);

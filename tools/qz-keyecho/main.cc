@@ -52,7 +52,8 @@ int Run(int argc, char** argv) {
     return 0;
   }
   // The keys and glyphs of qz-cfg's screen.
-  SelectCodePage(CodePage::k865, "qz-keyecho");
+  std::string error;
+  SelectCodePage(CodePage::k865, "", "qz-keyecho", error);
   Terminal_Open("QZ-KEYECHO");
   Init_Screen();
   Init_Keyboard();
