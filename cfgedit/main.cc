@@ -1,5 +1,6 @@
 // qz-cfg: the full-screen editor of qz-veska's configuration file.
 #include "cfgedit/utility_run.h"
+#include "shared/notices.h"
 #include "shared/program_exit.h"
 #include "shared/program_info.h"
 #include "textui/terminal.h"
@@ -7,9 +8,14 @@
 namespace {
 
 // Gives the terminal back on every way out of the body, before RunProgram
-// reports an error on standard error.
+// reports an error on standard error. Notices wait until the full screen is
+// gone, so that they neither garble it nor vanish under it.
 struct TerminalGuard {
-  ~TerminalGuard() { Terminal_Close(); }
+  TerminalGuard() { HoldNotices(); }
+  ~TerminalGuard() {
+    Terminal_Close();
+    ReleaseNotices();
+  }
 };
 
 void OpenTerminal() { Terminal_Open("qz-cfg"); }

@@ -1,7 +1,9 @@
 #include "filelist/fildir_backup.h"
 
 #include "shared/console.h"
+#include "shared/fildir_record.h"
 #include "shared/fileshare.h"
+#include "shared/notices.h"
 
 namespace {
 
@@ -12,6 +14,7 @@ Text ResultLine(uint8_t result, const Text& source, const Text& target) {
     case kCopyOk: return "Copy successful";
     case kCopySourceNotOpened: return "Cannot open " + source;
     case kCopyDestNotCreated: return "Unable to create " + target;
+    case kCopyKeptNotWhole: return "Backup kept: " + source + " is not a whole number of records";
     default: return "Error while copying " + source + " to " + target;
   }
 }
@@ -24,6 +27,8 @@ void CopyFildirBackup(const Text& sourcePath, const Text& targetPath) {
   ConsoleLine();
   ConsoleLine("Copying: " + source + " to " + target);
   ConsoleLine();
-  const uint8_t result = CopyFileShared(source, target, kReadDenyNone, kReadWriteDenyWrite, false);
-  ConsoleLine(ResultLine(result, source, target));
+  const uint8_t result = CopyRecordFileShared(source, target, kReadDenyNone, kReadWriteDenyWrite, kFildirRecordSize);
+  const Text line = ResultLine(result, source, target);
+  ConsoleLine(line);
+  if (result == kCopyKeptNotWhole) Notice(line);
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "shared/notices.h"
+
 void EndProgram(int code) {
   std::fflush(stdout);
   throw ProgramExit{code};
@@ -13,6 +15,7 @@ void RaiseIoError(int code, const std::string& file, const std::string& what) {
 }
 
 int RunProgram(const char* programName, int (*body)(int argc, char** argv), int argc, char** argv) {
+  SetNoticeProgramName(programName);
   int code = 0;
   try {
     code = body(argc, argv);
