@@ -339,7 +339,7 @@ std::string FailureText(const PathOutcome& outcome) {
     case PathFailure::kMissing: return std::strerror(ENOENT);
     case PathFailure::kForeignLink:
       return "a link owned by " + UserText(outcome.linkOwner) +
-             ", not followed: only links of root or the running user are";
+             ": not followed, as it belongs to neither root nor the running user";
     case PathFailure::kLinkLoop: return std::strerror(ELOOP);
     case PathFailure::kNotRegularFile: return std::string(FileTypeText(outcome.fileType)) + ", not a regular file";
     case PathFailure::kSharingConflict: return "in use by another program";

@@ -43,8 +43,8 @@ struct PathOutcome {
 };
 
 // The reason in words: "No such file or directory", "a link owned by nobody
-// (uid 65534), not followed: only links of root or the running user are",
-// "a FIFO, not a regular file", ...
+// (uid 65534): not followed, as it belongs to neither root nor the running
+// user", "a FIFO, not a regular file", ...
 std::string FailureText(const PathOutcome& outcome);
 // "user (uid N)" / the group's name, for messages.
 std::string UserText(uid_t uid);
