@@ -1,9 +1,10 @@
 #include "filelist/fildir_backup.h"
 
+#include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/fildir_record.h"
 #include "shared/fileshare.h"
-#include "shared/notices.h"
+#include "shared/open_cause.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ Text ResultLine(uint8_t result, const Text& source, const Text& target) {
   }
 }
 
+void ReportBackupCause(uint8_t result, const Text& source, const Text& target) {
+  if (result == kCopySourceNotOpened)
+    ReportFileWarning("backup not made: cannot open", source, OpenCause(source, kReadDenyNone));
+  else if (result == kCopyDestNotCreated)
+    ReportFileWarning("backup not made: cannot create", target, CreateCause(target));
+  else if (result == kCopyKeptNotWhole)
+    ReportWarning(ResultLine(result, source, target));
+  else
+    ReportFileWarning("backup not made: error while copying " + source + " to", target,
+                      ReadCause(target, "the copy could not be completed; the previous backup is kept"));
+}
+
 }  // namespace
 
 void CopyFildirBackup(const Text& sourcePath, const Text& targetPath) {
@@ -28,7 +41,13 @@ void CopyFildirBackup(const Text& sourcePath, const Text& targetPath) {
   ConsoleLine("Copying: " + source + " to " + target);
   ConsoleLine();
   const uint8_t result = CopyRecordFileShared(source, target, kReadDenyNone, kReadWriteDenyWrite, kFildirRecordSize);
-  const Text line = ResultLine(result, source, target);
-  ConsoleLine(line);
-  if (result == kCopyKeptNotWhole) Notice(line);
+  if (result == kCopyOk) {
+    ConsoleLine(ResultLine(result, source, target));
+    return;
+  }
+  {
+    const ConsoleAlert alert;
+    ConsoleLine(ResultLine(result, source, target));
+  }
+  ReportBackupCause(result, source, target);
 }

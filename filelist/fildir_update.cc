@@ -4,7 +4,9 @@
 
 #include "filelist/run_state.h"
 #include "shared/clock.h"
+#include "shared/cause_line.h"
 #include "shared/console.h"
+#include "shared/open_cause.h"
 #include "shared/fildir_record.h"
 
 uint8_t TwoDigitYear(int fullYear) {
@@ -31,7 +33,10 @@ void UpdateRecord(SharedFile& fildir, int32_t recordNumber) {
   if (FileExists(record.FilePath)) {
     // A file that exists but cannot be opened keeps the size on record.
     const int32_t size = GetFileSize(record.FilePath);
-    if (size >= 0) record.FileSize = size;
+    if (size >= 0)
+      record.FileSize = size;
+    else
+      ReportFileWarning("size not updated: cannot open", record.FilePath, OpenCause(record.FilePath, kReadDenyNone));
   }
   WriteFildirDateTimeSize(record, raw.data());
   SeekRecord(fildir, recordNumber);
@@ -46,9 +51,13 @@ void UpdateFilelistEntriesInFildir(RunState& run) {
   bool opened = false;
   OpenShared(fildir, kFildirRecordSize, opened, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
   if (!opened) {
-    ConsoleLine();
-    ConsoleLine("FILDIR is very heavily accessed at the moment!");
-    ConsoleLine("Date & Size of filelist(s) NOT updated");
+    {
+      const ConsoleAlert alert;
+      ConsoleLine();
+      ConsoleLine("FILDIR is very heavily accessed at the moment!");
+      ConsoleLine("Date & Size of filelist(s) NOT updated");
+    }
+    ReportFileWarning("FILDIR not updated: cannot open", fildir.name, OpenCause(fildir.name, kReadWriteDenyWrite));
     return;
   }
   for (unsigned k = 0; k < run.FilelistEntries.Count; ++k) UpdateRecord(fildir, run.FilelistEntries.Records[k]);

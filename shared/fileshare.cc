@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "shared/cause_line.h"
 #include "shared/clock.h"
 #include "shared/dospath.h"
-#include "shared/notices.h"
 #include "shared/program_exit.h"
 #include "shared/sharelock.h"
 #include "shared/text.h"
@@ -180,7 +180,7 @@ std::string OwnerText(int fd) {
 void KeepOwnership(const SharedFile& f, const struct stat& old) {
   const std::string where = f.name + ": " + f.targetPath;
   if (old.st_uid != 0 && old.st_uid != geteuid()) {
-    Notice(where + " was owned by " + UserText(old.st_uid) + ", not root or the running user: the new file is " +
+    ReportWarning(where + " was owned by " + UserText(old.st_uid) + ", not root or the running user: the new file is " +
            OwnerText(f.fd));
     return;
   }
@@ -188,7 +188,7 @@ void KeepOwnership(const SharedFile& f, const struct stat& old) {
   if (fstat(f.fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
       fchown(f.fd, old.st_uid, old.st_gid) != 0) {
     const std::string why = ErrnoText();
-    Notice(where + ": cannot keep owner " + UserText(old.st_uid) + " and group " + GroupText(old.st_gid) + " (" +
+    ReportWarning(where + ": cannot keep owner " + UserText(old.st_uid) + " and group " + GroupText(old.st_gid) + " (" +
            why + "): the new file is " + OwnerText(f.fd));
   }
   fchmod(f.fd, old.st_mode & 07777);
@@ -237,16 +237,6 @@ bool AttemptCreate(SharedFile& f, uint32_t recordSize) {
   f.replacesFile = entry.exists();
   if (f.replacesFile) KeepOwnership(f, entry.st);
   return true;
-}
-
-// After the last attempt failed: a refusal of the link rule or of a file
-// that is not a regular one gets its line on standard error.
-void ReportRefusal(const SharedFile& f, bool create) {
-  const PathOutcome& o = f.outcome;
-  if (o.failure == PathFailure::kForeignLink)
-    Notice(f.name + ": " + o.hostPath + " is " + FailureText(o));
-  else if (o.failure == PathFailure::kNotRegularFile)
-    Notice(f.name + ": " + o.hostPath + " is " + FailureText(o) + (create ? ": not replaced" : ": not read"));
 }
 
 void RequireOpen(const SharedFile& f, int code) {
@@ -328,7 +318,6 @@ void OpenShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t mode, 
   ShareMode share;
   const bool valid = DecodeShareMode(mode, share);
   opened = RetryAttempts([&] { return valid && AttemptOpen(f, recordSize, share); }, retries, delayMs);
-  if (!opened) ReportRefusal(f, false);
 }
 
 void CreateShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t /*mode*/, int32_t retries,
@@ -339,7 +328,6 @@ void CreateShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t /*mo
     return;
   }
   opened = RetryAttempts([&] { return AttemptCreate(f, recordSize); }, retries, delayMs);
-  if (!opened) ReportRefusal(f, true);
 }
 
 void OpenTextShared(SharedFile& f, bool& opened, uint8_t /*mode*/, int32_t retries, uint32_t delayMs) {

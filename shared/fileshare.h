@@ -3,8 +3,8 @@
 // goes through the one path resolver (dospath.h) and its rule for links;
 // sharing modes are emulated with open-file-description locks (sharelock.h).
 // Only regular files are read or replaced: a folder, device, FIFO or socket
-// at a name is refused, with a line on standard error (notices.h), as is a
-// link that the resolver does not follow.
+// at a name is refused, as is a link that the resolver does not follow; the
+// file's outcome, and the caller's cause line (open_cause.h), tell why.
 #pragma once
 #include <cstddef>
 #include <cstdint>

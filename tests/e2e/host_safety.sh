@@ -109,6 +109,10 @@ prepare() {   # CASE
 expect_code() { [ "$code" = "$2" ] || fail "$1: exit code $code, expected $2; stderr: $(cat "$work/stderr")"; }
 expect_console() { grep -qxF -- "$2" "$work/console" || fail "$1: no console line '$2'"; }
 expect_stderr() { grep -qF -- "$2" "$work/stderr" || fail "$1: standard error lacks '$2': $(cat "$work/stderr")"; }
+refused='a link owned by nobody (uid 65534): not followed, as it belongs to neither root nor the running user'
+expect_refused() {   # CASE WHAT DOS-NAME LINK
+  expect_stderr "$1" "qz-veska: $2 $3 ($4): $refused"
+}
 expect_victim_kept() {
   [ "$(cksum <"$work/secret/victim")" = "$victim_sum" ] || fail "$1: the root-only file was changed"
 }
@@ -124,7 +128,7 @@ check() {   # CASE
     foreign-filelist)
       expect_code "$c" 1
       expect_console "$c" 'Unable to create C:\OUT\FILELIST.TXT'
-      expect_stderr "$c" "qz-veska: C:\\OUT\\FILELIST.TXT: $out/FILELIST.TXT is a link owned by nobody"
+      expect_refused "$c" 'cannot create FILELIST' 'C:\OUT\FILELIST.TXT' "$out/FILELIST.TXT"
       expect_link_to "$c" FILELIST.TXT "$work/secret/victim"
       expect_victim_kept "$c"
       ;;
@@ -133,7 +137,7 @@ check() {   # CASE
       [ "$c" = foreign-backup-lower ] && name=fildir.bak
       expect_code "$c" 0
       expect_console "$c" 'Unable to create C:\OUT\FILDIR.BAK'
-      expect_stderr "$c" "qz-veska: C:\\OUT\\FILDIR.BAK: $out/$name is a link owned by nobody"
+      expect_refused "$c" 'backup not made: cannot create' 'C:\OUT\FILDIR.BAK' "$out/$name"
       expect_link_to "$c" "$name" "$work/secret/victim"
       expect_victim_kept "$c"
       [ "$(ls "$out" | grep -ci '^fildir.bak$')" = 1 ] || fail "$c: a backup was made beside the link"
@@ -141,14 +145,14 @@ check() {   # CASE
     foreign-logo)
       expect_code "$c" 0
       expect_console "$c" 'Error reading LOGO-file: C:\OUT\LOGO.TXT'
-      expect_stderr "$c" "qz-veska: C:\\OUT\\LOGO.TXT: $out/LOGO.TXT is a link owned by nobody"
+      expect_refused "$c" 'LOGO-file not read:' 'C:\OUT\LOGO.TXT' "$out/LOGO.TXT"
       ! grep -q SECRET "$out/FILELIST.TXT" || fail "$c: the secret went into the FILELIST"
       expect_victim_kept "$c"
       ;;
     foreign-config)
       expect_code "$c" 1
       expect_console "$c" 'Configuration file C:\OUT\VESKA.CFG not found!'
-      expect_stderr "$c" "$out/VESKA.CFG is a link owned by nobody"
+      expect_refused "$c" 'cannot open configuration file' 'C:\OUT\VESKA.CFG' "$out/VESKA.CFG"
       [ ! -e "$out/FILELIST.TXT" ] || fail "$c: a FILELIST was written from the linked configuration"
       ;;
     own-link)
@@ -163,10 +167,10 @@ check() {   # CASE
       expect_code "$c" 1
       expect_console "$c" 'Unable to create C:\OUT\FILELIST.TXT'
       if [ "$c" = fifo ]; then
-        expect_stderr "$c" "$out/FILELIST.TXT is a FIFO, not a regular file: not replaced"
+        expect_stderr "$c" "cannot create FILELIST C:\\OUT\\FILELIST.TXT ($out/FILELIST.TXT): a FIFO, not a regular file"
         [ -p "$out/FILELIST.TXT" ] || fail "$c: the FIFO was replaced"
       else
-        expect_stderr "$c" "/dev/null is a character device, not a regular file: not replaced"
+        expect_stderr "$c" "cannot create FILELIST C:\\OUT\\FILELIST.TXT (/dev/null): a character device, not a regular file"
         [ -c /dev/null ] || fail "$c: /dev/null is no longer a device"
       fi
       ;;
@@ -180,7 +184,7 @@ check() {   # CASE
       expect_code "$c" 0
       [ "$(owner_of "$out/FILELIST.TXT")" = "root:root 644" ] ||
         fail "$c: FILELIST is $(owner_of "$out/FILELIST.TXT")"
-      expect_stderr "$c" "$out/FILELIST.TXT was owned by nobody"
+      expect_stderr "$c" "qz-veska: C:\\OUT\\FILELIST.TXT: $out/FILELIST.TXT was owned by nobody"
       expect_stderr "$c" "the new file is owned by root (uid 0), group root, mode 0644"
       ;;
     damaged-fildir)

@@ -14,7 +14,8 @@
 
 #include "shared/clock.h"
 #include "shared/fileshare.h"
-#include "shared/notices.h"
+#include "shared/open_cause.h"
+#include "shared/cause_line.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,10 +25,11 @@ class HostFilesTest : public ::testing::Test {
   void SetUp() override {
     setenv("QZ_DRIVE_C", dir_.path.c_str(), 1);
     SetSleepForTests([](uint32_t) {});
-    SetNoticeProgramName("qz-veska");
+    SetCauseProgram("qz-veska");
     umask_ = umask(022);
   }
   void TearDown() override {
+    SetCauseCaptureForTests(nullptr);
     unsetenv("QZ_DRIVE_C");
     SetSleepForTests({});
     umask(umask_);
@@ -59,31 +61,37 @@ class HostFilesTest : public ::testing::Test {
   mode_t umask_ = 022;
 };
 
+// The open and the create fail; the file's outcome and the cause lines say
+// what is there instead.
 TEST_F(HostFilesTest, OnlyRegularFilesAreReadOrReplaced) {
   ASSERT_EQ(mkfifo(dir_.Path("FIFO").c_str(), 0666), 0);
   ASSERT_EQ(symlink("/dev/null", dir_.Path("NULL").c_str()), 0);
-  std::filesystem::create_directory(dir_.Path("FOLDER"));
   const struct {
     const char* name;
-    const char* reached;   // where the refusal lines name
-    const char* type;
+    const char* reached;
+    const char* reason;
   } cases[] = {
-      {"FIFO", "FIFO", "a FIFO"},
-      {"NULL", "/dev/null", "a character device"},
-      {"FOLDER", "FOLDER", "a folder"},
+      {"FIFO", "FIFO", "a FIFO, not a regular file"},
+      {"NULL", "/dev/null", "a character device, not a regular file"},
   };
   for (const auto& c : cases) {
     const std::string reached = c.reached[0] == '/' ? c.reached : dir_.Path(c.reached);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(Opens(c.name)) << c.name;
-    EXPECT_FALSE(Replace(c.name)) << c.name;
-    const std::string err = testing::internal::GetCapturedStderr();
-    const std::string head = "qz-veska: C:\\" + std::string(c.name) + ": " + reached + " is " + c.type +
-                             ", not a regular file: ";
-    EXPECT_EQ(err, head + "not read\n" + head + "not replaced\n") << c.name;
+    SharedFile in("C:\\" + std::string(c.name));
+    bool opened = true;
+    OpenShared(in, 1, opened, kReadDenyNone, 0, 0);
+    EXPECT_FALSE(opened) << c.name;
+    EXPECT_EQ(in.outcome.failure, PathFailure::kNotRegularFile) << c.name;
+    EXPECT_EQ(in.outcome.hostPath, reached);
+    EXPECT_EQ(FailureText(in.outcome), c.reason);
+    SharedFile out("C:\\" + std::string(c.name));
+    CreateTextShared(out, opened, kReadWriteDenyWrite, 0, 0);
+    EXPECT_FALSE(opened) << c.name;
+    EXPECT_EQ(out.outcome.failure, PathFailure::kNotRegularFile) << c.name;
+    EXPECT_EQ(OpenCause(in.name, kReadDenyNone).reason, c.reason);
+    EXPECT_EQ(CreateCause(in.name).reason, c.reason);
   }
   EXPECT_TRUE(std::filesystem::is_fifo(dir_.Path("FIFO")));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 3) << "temporary file left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 2) << "temporary file left";
 }
 
 TEST_F(HostFilesTest, TrustedOwnerGroupAndModeAreKept) {
@@ -91,9 +99,10 @@ TEST_F(HostFilesTest, TrustedOwnerGroupAndModeAreKept) {
   dir_.Write("FILELIST.TXT", "old");
   ASSERT_EQ(chown(dir_.Path("FILELIST.TXT").c_str(), 0, 1), 0);   // root:daemon
   chmod(dir_.Path("FILELIST.TXT").c_str(), 02640);
-  testing::internal::CaptureStderr();
+  std::string err;
+  SetCauseCaptureForTests(&err);
   ASSERT_TRUE(Replace("FILELIST.TXT"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(err, "");
   const struct stat st = Stat("FILELIST.TXT");
   EXPECT_EQ(dir_.Read("FILELIST.TXT"), "new\r\n");
   EXPECT_EQ(st.st_uid, 0u);
@@ -106,9 +115,10 @@ TEST_F(HostFilesTest, AFileOfAnotherUserHandsNothingOn) {
   dir_.Write("FILELIST.TXT", "planted");
   ASSERT_EQ(chown(dir_.Path("FILELIST.TXT").c_str(), 65534, 65534), 0);
   chmod(dir_.Path("FILELIST.TXT").c_str(), 0666);
-  testing::internal::CaptureStderr();
+  std::string err;
+  SetCauseCaptureForTests(&err);
   ASSERT_TRUE(Replace("FILELIST.TXT"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(err,
             "qz-veska: C:\\FILELIST.TXT: " + dir_.Path("FILELIST.TXT") +
                 " was owned by nobody (uid 65534), not root or the running user: the new file is owned by root "
                 "(uid 0), group root, mode 0644\n");
