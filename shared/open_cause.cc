@@ -63,20 +63,8 @@ std::string OpenReason(ResolvedEntry& entry, const ShareMode& mode) {
   return kBusy;
 }
 
-}  // namespace
-
-char UnmappedDrive(const std::string& dosName) {
-  std::string drive;
-  std::vector<std::string> components;
-  SplitDosName(dosName, drive, components);
-  if (drive.size() != 2) return 0;
-  const char letter = static_cast<char>(Upper_Char(drive[0]));
-  const char* mapped = std::getenv((std::string("QZ_DRIVE_") + letter).c_str());
-  return mapped == nullptr || *mapped == '\0' ? letter : 0;
-}
-
 // A path relative to the current folder, made absolute for the line.
-static std::string Absolute(std::string path) {
+std::string Absolute(std::string path) {
   if (path.starts_with("/")) return path;
   if (path.starts_with("./")) path.erase(0, 2);
   char cwd[4096];
@@ -84,7 +72,50 @@ static std::string Absolute(std::string path) {
   return std::string(cwd) + (path.empty() || path == "." ? "" : "/" + path);
 }
 
+// The reason a name that does not resolve cannot be had: what the system
+// says of the path it stands for (a missing folder, a name too long, a file
+// where a folder should be), or that it does not exist.
+std::string UnresolvedReason(const std::string& where) {
+  struct stat st {};
+  if (lstat(where.c_str(), &st) != 0) return ErrorText(errno);
+  return ErrorText(ENOENT);
+}
+
+// The host folder a name's components start from: the drive's mapping, the
+// root, or the current folder.
+std::string BaseFolder(const std::string& drive) {
+  if (drive.size() == 2) {
+    const char* mapped = std::getenv((std::string("QZ_DRIVE_") + static_cast<char>(Upper_Char(drive[0]))).c_str());
+    return mapped != nullptr ? mapped : "";   // "" when the drive is not mapped
+  }
+  if (!drive.empty()) return "/";
+  char cwd[4096];
+  return getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A link not followed, or too many: the resolver's own words.
+bool RefusedByTheLinkRule(const PathOutcome& outcome) {
+  return outcome.failure == PathFailure::kForeignLink || outcome.failure == PathFailure::kLinkLoop;
+}
+
+}  // namespace
+
+char UnmappedDrive(const std::string& dosName) {
+  std::string drive;
+  std::vector<std::string> components;
+  SplitDosName(dosName, drive, components);
+  if (drive.size() != 2 || !BaseFolder(drive).empty()) return 0;
+  return static_cast<char>(Upper_Char(drive[0]));
+}
+
 std::string WhereOf(const std::string& dosName) {
+  if (dosName.empty()) return "no name is set";
   if (const char letter = UnmappedDrive(dosName)) {
     const std::string d(1, letter);
     return "drive " + d + ": is not mapped (set QZ_DRIVE_" + d + " or add " + d + "= to the drive file)";
@@ -94,31 +125,30 @@ std::string WhereOf(const std::string& dosName) {
   std::string drive;
   std::vector<std::string> components;
   SplitDosName(dosName, drive, components);
-  // The longest folder prefix that exists, then the rest as written.
-  for (size_t kept = components.size(); kept-- > 0;) {
+  // The longest folder prefix that exists, then the rest as written; at
+  // least the drive's mapping, the root or the current folder.
+  for (size_t kept = components.size();; --kept) {
     std::string base;
-    if (kept == 0 && drive.empty()) {
-      char cwd[4096];
-      base = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+    if (kept == 0) {
+      base = BaseFolder(drive);
     } else {
       std::string prefix = drive;
       if (drive.size() == 2) prefix += "\\";
       for (size_t i = 0; i < kept; ++i) prefix += (i > 0 ? "\\" : "") + components[i];
       base = ResolveExisting(prefix);
     }
-    if (base.empty()) continue;
+    if (base.empty() && kept > 0) continue;
     for (size_t i = kept; i < components.size(); ++i) base += (base.ends_with("/") ? "" : "/") + components[i];
     return Absolute(base);
   }
-  return dosName;
 }
 
 FileCause OpenCause(const std::string& dosName, uint8_t mode) {
   FileCause cause{WhereOf(dosName), ""};
-  if (UnmappedDrive(dosName) != 0) return cause;
+  if (dosName.empty() || UnmappedDrive(dosName) != 0) return cause;
   ResolvedEntry entry = ResolveExistingEntry(dosName);
   if (!entry.outcome.ok()) {
-    cause.reason = FailureText(entry.outcome);
+    cause.reason = RefusedByTheLinkRule(entry.outcome) ? FailureText(entry.outcome) : UnresolvedReason(cause.where);
     return cause;
   }
   ShareMode share;
@@ -129,11 +159,11 @@ FileCause OpenCause(const std::string& dosName, uint8_t mode) {
 
 FileCause CreateCause(const std::string& dosName) {
   FileCause cause{WhereOf(dosName), ""};
-  if (UnmappedDrive(dosName) != 0) return cause;
+  if (dosName.empty() || UnmappedDrive(dosName) != 0) return cause;
   ResolvedEntry entry = ResolveCreateEntry(dosName);
   if (!entry.outcome.ok()) {
-    const bool noFolder = entry.outcome.failure == PathFailure::kSystemError && entry.outcome.error == EISDIR;
-    cause.reason = noFolder ? ErrorText(ENOENT) : FailureText(entry.outcome);
+    cause.reason = RefusedByTheLinkRule(entry.outcome) ? FailureText(entry.outcome)
+                                                       : UnresolvedReason(FolderOf(cause.where));
     return cause;
   }
   if (entry.exists()) {
