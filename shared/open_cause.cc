@@ -43,19 +43,21 @@ void SplitDosName(const std::string& dosName, std::string& drive, std::vector<st
   if (!part.empty()) components.push_back(part);
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+std::string NotRegularText(const ResolvedEntry& entry) {
+  PathOutcome outcome = entry.outcome;
+  outcome.failure = PathFailure::kNotRegularFile;
+  outcome.fileType = entry.st.st_mode & S_IFMT;
+  return FailureText(outcome);
 }
 
-// The reason an existing host path cannot be opened with mode, or busy.
-std::string OpenReason(const std::string& host, const ShareMode& mode) {
-  struct stat st {};
-  if (stat(host.c_str(), &st) != 0) return ErrorText(errno);
-  if (S_ISDIR(st.st_mode)) return ErrorText(EISDIR);
-  const int fd = open(host.c_str(), (mode.write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return ErrorText(errno);
+// The reason the resolved entry cannot be opened with mode, or busy. The
+// entry is opened as the open itself does, never through a link the
+// resolver refused.
+std::string OpenReason(ResolvedEntry& entry, const ShareMode& mode) {
+  if (S_ISDIR(entry.st.st_mode)) return ErrorText(EISDIR);
+  if (!S_ISREG(entry.st.st_mode)) return NotRegularText(entry);
+  const int fd = OpenEntry(entry, mode.write ? O_RDWR : O_RDONLY);
+  if (fd < 0) return FailureText(entry.outcome);
   AcquireShareLock(fd, mode);
   close(fd);
   return kBusy;
@@ -89,6 +91,17 @@ std::string BaseFolder(const std::string& drive) {
   if (!drive.empty()) return "/";
   char cwd[4096];
   return getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A link not followed, or too many: the resolver's own words.
+bool RefusedByTheLinkRule(const PathOutcome& outcome) {
+  return outcome.failure == PathFailure::kForeignLink || outcome.failure == PathFailure::kLinkLoop;
 }
 
 }  // namespace
@@ -133,47 +146,44 @@ std::string WhereOf(const std::string& dosName) {
 FileCause OpenCause(const std::string& dosName, uint8_t mode) {
   FileCause cause{WhereOf(dosName), ""};
   if (dosName.empty() || UnmappedDrive(dosName) != 0) return cause;
-  const std::string host = ResolveExisting(dosName);
-  if (host.empty()) {
-    cause.reason = UnresolvedReason(cause.where);
+  ResolvedEntry entry = ResolveExistingEntry(dosName);
+  if (!entry.outcome.ok()) {
+    cause.reason = RefusedByTheLinkRule(entry.outcome) ? FailureText(entry.outcome) : UnresolvedReason(cause.where);
     return cause;
   }
   ShareMode share;
   if (!DecodeShareMode(mode, share)) share.read = true;
-  cause.reason = OpenReason(host, share);
+  cause.reason = OpenReason(entry, share);
   return cause;
 }
 
 FileCause CreateCause(const std::string& dosName) {
   FileCause cause{WhereOf(dosName), ""};
   if (dosName.empty() || UnmappedDrive(dosName) != 0) return cause;
-  const std::string host = ResolveForCreate(dosName);
-  if (host.empty()) {
-    cause.reason = UnresolvedReason(FolderOf(cause.where));
+  ResolvedEntry entry = ResolveCreateEntry(dosName);
+  if (!entry.outcome.ok()) {
+    cause.reason = RefusedByTheLinkRule(entry.outcome) ? FailureText(entry.outcome)
+                                                       : UnresolvedReason(FolderOf(cause.where));
     return cause;
   }
-  struct stat st {};
-  if (stat(host.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
+  if (entry.exists()) {
+    if (S_ISDIR(entry.st.st_mode)) {
       cause.reason = ErrorText(EISDIR);
       return cause;
     }
-    if (S_ISREG(st.st_mode)) {
-      const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-      const bool locked = fd >= 0 && !AcquireShareLock(fd, CreateShareMode());
-      if (fd >= 0) close(fd);
-      if (locked) {
-        cause.reason = kBusy;
-        return cause;
-      }
-    } else if (const int fd = open(host.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); fd < 0) {
-      cause.reason = ErrorText(errno);
+    if (!S_ISREG(entry.st.st_mode)) {
+      cause.reason = NotRegularText(entry);
       return cause;
-    } else {
-      close(fd);
+    }
+    const int fd = OpenEntry(entry, O_RDONLY);
+    const bool locked = fd >= 0 && !AcquireShareLock(fd, CreateShareMode());
+    if (fd >= 0) close(fd);
+    if (locked) {
+      cause.reason = kBusy;
+      return cause;
     }
   }
-  if (access(FolderOf(host).c_str(), W_OK | X_OK) != 0) cause.reason = ErrorText(errno);
+  if (faccessat(entry.dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0) cause.reason = ErrorText(errno);
   return cause;
 }
 
