@@ -28,6 +28,14 @@ int32_t NewFilesCutOff(const LocalDateTime& now, int days) {
 
 bool IsNewFile(const FildirRecord& record, int32_t cutOff) { return PackedFileDate(record) >= cutOff; }
 
+bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff) {
+  FildirRecord record;
+  record.Day = day;
+  record.Month = month;
+  record.Year = year;
+  return IsNewFile(record, cutOff);
+}
+
 std::vector<Text> NewListHeadLines(const RunFacts& facts, const std::vector<Text>& logoBlock) {
   std::vector<Text> lines = logoBlock;
   const std::vector<Text> head = facts.extended ? ExtendedHeadLines(facts.bbsName, facts.created)
@@ -52,17 +60,21 @@ void NewListHead(NewFilesList& list, const RunFacts& facts, const std::vector<Te
   PutLines(list, NewListHeadLines(facts, logoBlock));
 }
 
-void NewListBeginDirectory(NewFilesList& list, const ListedDir& dir) {
-  list.dir = dir;
+void NewListBeginDirectory(NewFilesList& list, unsigned dir, const Text& name) {
+  list.dir = {dir, name, dir < list.dirStats.size() ? list.dirStats[dir] : Counters{}};
   list.headerDue = true;
 }
 
-void NewListAddLine(NewFilesList& list, std::string_view line) {
+void NewListAddLines(NewFilesList& list, std::string_view lines) {
+  if (lines.empty()) return;
   if (list.headerDue)
     PutLines(list, list.extended ? ExtendedDirHeaderLines(list.dir.name, list.dir.stats)
                                  : PlainDirHeaderLines(list.dir.name, list.dir.stats));
   list.headerDue = false;
-  PutLine(list, line);
+  list.pending += lines;
+  if (list.pending.size() < kFlushBytes) return;
+  RenditionWrite(list.out, list.pending);
+  list.pending.clear();
 }
 
 bool FinishNewList(NewFilesList& list) {

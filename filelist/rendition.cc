@@ -33,12 +33,14 @@ CalendarDate DateOfDays(int64_t days) {
 
 // Month 0 is December of the year before, day 0 the last day of the month
 // before, as the day count of the file line treats them.
-CalendarDate FileLineDate(const FildirRecord& record) {
-  const int64_t fullYear = record.Year < 70 ? 2000 + record.Year : 1900 + record.Year;
-  const int64_t months = fullYear * 12 + record.Month - 1;
+CalendarDate FileLineDate(const FildirRecord& record) { return FileLineDate(record.Day, record.Month, record.Year); }
+
+CalendarDate FileLineDate(uint8_t dayByte, uint8_t monthByte, uint8_t yearByte) {
+  const int64_t fullYear = yearByte < 70 ? 2000 + yearByte : 1900 + yearByte;
+  const int64_t months = fullYear * 12 + monthByte - 1;
   const int64_t year = months >= 0 ? months / 12 : (months - 11) / 12;
   const int64_t month = months - year * 12 + 1;
-  return DateOfDays(DaysOf(year, month, 1) + record.Day - 1);
+  return DateOfDays(DaysOf(year, month, 1) + dayByte - 1);
 }
 
 CalendarDate AddDays(const CalendarDate& date, int64_t days) {

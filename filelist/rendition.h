@@ -54,6 +54,8 @@ struct RunFacts {
 
 // The date of the record as its file line shows it.
 CalendarDate FileLineDate(const FildirRecord& record);
+// The same from the stored date bytes.
+CalendarDate FileLineDate(uint8_t day, uint8_t month, uint8_t year);
 // The date days later (or earlier).
 CalendarDate AddDays(const CalendarDate& date, int64_t days);
 // The date as YYYY-MM-DD.
