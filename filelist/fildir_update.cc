@@ -3,6 +3,7 @@
 #include <array>
 
 #include "filelist/run_state.h"
+#include "filelist/statistics_pass.h"
 #include "shared/clock.h"
 #include "shared/console.h"
 #include "shared/fildir_record.h"
@@ -41,8 +42,8 @@ void UpdateRecord(SharedFile& fildir, int32_t recordNumber) {
 
 }  // namespace
 
-void UpdateFilelistEntriesInFildir(RunState& run) {
-  SharedFile fildir(run.DataPath + "FILDIR");
+void UpdateFilelistEntriesInFildir(RunState& run, const FilelistEntryList& entries) {
+  SharedFile fildir(FildirPath(run.DataPath));
   bool opened = false;
   OpenShared(fildir, kFildirRecordSize, opened, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
   if (!opened) {
@@ -51,7 +52,7 @@ void UpdateFilelistEntriesInFildir(RunState& run) {
     ConsoleLine("Date & Size of filelist(s) NOT updated");
     return;
   }
-  for (unsigned k = 0; k < run.FilelistEntries.Count; ++k) UpdateRecord(fildir, run.FilelistEntries.Records[k]);
+  for (unsigned k = 0; k < entries.Count; ++k) UpdateRecord(fildir, entries.Records[k]);
   CloseFile(fildir);
   ConsoleLine();
 }
