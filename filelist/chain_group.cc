@@ -26,17 +26,22 @@ void ReadPart(const SelectionRules& rules, SharedFile& fildir, const std::pair<u
   });
 }
 
-void AddPart(const ChainPart& part, ChainGroup& group) {
-  for (size_t i = 0; i < part.dirs.size(); ++i) Keep(group.records[part.dirs[i]], KeptRecordAt(part.records, i));
+void AddPart(ChainPart& part, ChainGroup& group) {
+  const uint32_t store = static_cast<uint32_t>(group.parts.size());
+  for (size_t i = 0; i < part.dirs.size(); ++i) group.records[part.dirs[i]].push_back({store, static_cast<uint32_t>(i)});
+  group.parts.push_back(std::move(part.records));
 }
 
 }  // namespace
 
-size_t ChainGroupBytes(const ChainIndex& index, unsigned dir) { return index.counts[dir] * kKeptRecordBytes; }
+size_t ChainGroupBytes(const ChainIndex& index, unsigned dir) {
+  return index.counts[dir] * (sizeof(KeptRef) + kKeptRecordBytes);
+}
 
 void ReadChainGroup(const SelectionRules& rules, SharedFile& fildir, const std::vector<unsigned>& dirs,
                     const ChainIndex& index, ChainGroup& group) {
-  for (KeptRecords& records : group.records) ClearKept(records);
+  for (auto& records : group.records) records.clear();
+  group.parts.clear();
   group.kept.fill(false);
   for (unsigned dir : dirs) group.kept[dir] = true;
 
@@ -48,7 +53,7 @@ void ReadChainGroup(const SelectionRules& rules, SharedFile& fildir, const std::
     wanted.push_back(record);
     numbers.push_back(record.first);
   }
-  for (unsigned dir : dirs) group.records[dir].copies.reserve(index.counts[dir]);
+  for (unsigned dir : dirs) group.records[dir].reserve(index.counts[dir]);
 
   const size_t parts = (wanted.size() + kChainRecordsPerPart - 1) / kChainRecordsPerPart;
   ReadPartsInOrder<ChainPart>(

@@ -13,8 +13,9 @@
 #include "filelist/listed_record.h"
 
 struct ChainGroup {
+  std::vector<KeptRecords> parts;  // the records as each part of the sweep kept them
   // Per directory, ascending record numbers; only the group's directories.
-  std::array<KeptRecords, kChainDirs> records;
+  std::array<std::vector<KeptRef>, kChainDirs> records;
   std::array<bool, kChainDirs> kept{};  // the group's directories
 };
 

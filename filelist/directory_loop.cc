@@ -83,6 +83,7 @@ void WriteVisits(const RunState& run, const PassResult& pass, const SectionWay& 
         if (!visits.inMemory[first + job]) return;
         DirRecords records = RangeOf(*run.Fat, dir);
         records.chainRead = &group.records[dir];
+        records.chainStores = &group.parts;
         BuildSectionInMemory(way, records, built.piece);
       },
       [&](size_t job, BuiltSection& built) {

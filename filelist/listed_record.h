@@ -42,6 +42,12 @@ struct KeptRecords {
 // Room one kept record takes at most, for sizing what is held.
 constexpr size_t kKeptRecordBytes = sizeof(KeptRecords::Copy) + 12 + 40;
 
+// A kept record among several stores: which store, and its place there.
+struct KeptRef {
+  uint32_t store;
+  uint32_t index;
+};
+
 void Keep(KeptRecords& kept, const ListedRecord& record);
 inline size_t KeptCount(const KeptRecords& kept) { return kept.copies.size(); }
 // Valid while kept is not changed.

@@ -33,12 +33,14 @@ bool ReadChain(const SelectionRules& rules, SharedFile& fildir, unsigned dir, co
   });
 }
 
-void TakeKept(const KeptRecords& kept, size_t first, size_t count, const RecordBlockTaker& take) {
+// Hands on recordAt(i) for i = first .. first+count-1, in blocks.
+template <typename RecordAt>
+void TakeKept(size_t first, size_t count, RecordAt recordAt, const RecordBlockTaker& take) {
   std::vector<ListedRecord> block;
   block.reserve(std::min<size_t>(count, kRecordsPerBlock));
   for (size_t i = first; i < first + count;) {
     block.clear();
-    for (; i < first + count && block.size() < kRecordsPerBlock; ++i) block.push_back(KeptRecordAt(kept, i));
+    for (; i < first + count && block.size() < kRecordsPerBlock; ++i) block.push_back(recordAt(i));
     take(block.data(), block.size());
   }
 }
@@ -46,7 +48,7 @@ void TakeKept(const KeptRecords& kept, size_t first, size_t count, const RecordB
 }  // namespace
 
 int64_t DirRecords::ChainCount() const {
-  if (chainRead != nullptr) return static_cast<int64_t>(KeptCount(*chainRead));
+  if (chainRead != nullptr) return static_cast<int64_t>(chainRead->size());
   return chainToRead != nullptr ? static_cast<int64_t>(chainToRead->size()) : 0;
 }
 
@@ -81,12 +83,14 @@ bool TakeListedRecords(const SelectionRules& rules, SharedFile& fildir, const Di
   }
   const size_t first = static_cast<size_t>(span.first), count = static_cast<size_t>(span.count);
   if (records.chainRead != nullptr) {
-    TakeKept(*records.chainRead, first, count, take);
+    const std::vector<KeptRef>& refs = *records.chainRead;
+    const std::vector<KeptRecords>& stores = *records.chainStores;
+    TakeKept(first, count, [&](size_t i) { return KeptRecordAt(stores[refs[i].store], refs[i].index); }, take);
     return true;
   }
   KeptRecords kept;
   const bool whole = ReadChain(rules, fildir, records.dir, records.chainToRead->data() + first, count, kept);
-  TakeKept(kept, 0, KeptCount(kept), take);
+  TakeKept(0, KeptCount(kept), [&](size_t i) { return KeptRecordAt(kept, i); }, take);
   return whole;
 }
 

@@ -19,7 +19,8 @@ struct DirRecords {
   int64_t rangeFirst = 0, rangeCount = 0;
   // The chain: read and tested already by its group's sweep, or the
   // indexed record numbers (ascending) to read and test now.
-  const KeptRecords* chainRead = nullptr;
+  const std::vector<KeptRef>* chainRead = nullptr;  // into chainStores
+  const std::vector<KeptRecords>* chainStores = nullptr;
   const std::vector<uint32_t>* chainToRead = nullptr;
 
   int64_t ChainCount() const;

@@ -6,7 +6,8 @@
 // are read) and hands the pieces in order to a SectionWriter, which starts
 // the section before its first record on the console (".") and in every
 // sink, and ends it after the last. A directory that lists no record
-// gives no section at all.
+// gives no section at all. A new output is a new sink: its renditions,
+// added beside the FILELIST's sink where run.cc makes the list.
 #pragma once
 #include <cstddef>
 #include <exception>

@@ -3,8 +3,10 @@
 #include <iostream>
 #include <string_view>
 
+#include "shared/version.h"
+
 const ProgramInfo QzVeskaInfo = {
-    "QZ-VESKA v4.02",
+    QZ_VESKA_PROGRAM_TEXT,
     "Usage: QZ-VESKA <Configuration file>",
     "\n"
     "Writes FILELIST, the catalogue of an MBBS board's files, from FILDIR, FILFAT\n"
@@ -18,7 +20,7 @@ const ProgramInfo QzVeskaInfo = {
     "See qz-veska(1).\n"};
 
 const ProgramInfo QzCfgInfo = {
-    "QZ-CFG v2.01",
+    QZ_CFG_PROGRAM_TEXT,
     "Usage: QZ-CFG <Configuration file>",
     "\n"
     "Full-screen editor of QZ-VESKA's configuration file (VESKA.CFG in the\n"
