@@ -8,7 +8,9 @@
 #include "filelist/large_dir.h"
 #include "filelist/ordered_reads.h"
 #include "filelist/run_state.h"
+#include "shared/cause_line.h"
 #include "shared/console.h"
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
 
 namespace {
@@ -71,7 +73,7 @@ struct BuiltSection {
 // as many ahead as the limits allow, and written in the visiting order; a
 // directory too large for that is read and written on this thread in its
 // turn.
-void WriteVisits(const RunState& run, const PassResult& pass, const SectionWay& way, const Visits& visits,
+void WriteVisits(RunState& run, const PassResult& pass, const SectionWay& way, const Visits& visits,
                  size_t first, size_t end, const ChainGroup& group) {
   ReadAhead ahead{limits.sectionsBytes, [&](size_t job) {
                     return visits.inMemory[first + job] ? visits.bound[first + job] * kSectionBytesPerRecord : 0;
@@ -88,7 +90,7 @@ void WriteVisits(const RunState& run, const PassResult& pass, const SectionWay& 
       },
       [&](size_t job, BuiltSection& built) {
         const unsigned dir = visits.dirs[first + job];
-        SectionWriter writer{way.sinks, {dir, &(*run.Names)[dir], &pass.DirStats[dir]}};
+        SectionWriter writer{way.sinks, {dir, &(*run.Names)[dir], &pass.DirStats[dir]}, &run.Written};
         if (visits.inMemory[first + job]) {
           WritePiece(writer, built.piece);
         } else {
@@ -110,11 +112,15 @@ void OpenFildirForLoop(RunState& run) {
   bool opened = false;
   OpenShared(run.Fildir, kFildirRecordSize, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
   if (opened) return;
-  ConsoleLine();
-  ConsoleLine("FILDIR is very heavily accessed or locked!");
-  ConsoleLine();
-  ConsoleLine("Terminating QZ-VESKA.");
-  ConsoleLine("Please re-run QZ-VESKA when FILDIR is less busy.");
+  {
+    const ConsoleAlert alert;
+    ConsoleLine();
+    ConsoleLine("FILDIR is very heavily accessed or locked!");
+    ConsoleLine();
+    ConsoleLine("Terminating QZ-VESKA.");
+    ConsoleLine("Please re-run QZ-VESKA when FILDIR is less busy.");
+  }
+  ReportFileCause("cannot open FILDIR", run.Fildir.name, OpenCause(run.Fildir.name, kReadDenyNone));
   EndProgram(1);
 }
 

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "filelist/section_sink.h"
 #include "filelist/selection.h"
+#include "filelist/veska_options.h"
 #include "shared/config_record.h"
 #include "shared/dir_tables.h"
 #include "shared/fileshare.h"
@@ -14,6 +16,8 @@
 #include "shared/text.h"
 
 struct RunState {
+  VeskaOptions Options;
+  uint64_t StartMs = 0;   // monotonic time at the start, for the summary line
   ConfigRecord Config;
   Text ConfigFileName;
 
@@ -31,4 +35,9 @@ struct RunState {
 
   SharedFile Filelist;
   SharedFile Fildir;
+
+  // What the directory loop wrote: the sections, and the files, K and
+  // downloads their headers count; the FILELIST's size.
+  SectionTally Written;
+  int64_t FilelistBytes = 0;
 };

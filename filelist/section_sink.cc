@@ -45,6 +45,10 @@ void RenderKeptInOrder(const SectionSinks& sinks, const KeptRecords& kept, const
 void WritePiece(SectionWriter& writer, SectionPiece& piece) {
   if (piece.listed && !writer.begun) {
     ConsoleWrite(".");
+    if (writer.tally != nullptr) {
+      ++writer.tally->sections;
+      writer.tally->totals += *writer.info.stats;
+    }
     WriteRendition(writer, &SectionSink::begin);
     writer.begun = true;
   }

@@ -53,10 +53,17 @@ void RenderRecords(const SectionSinks& sinks, const ListedRecord* records, size_
 void RenderKeptInOrder(const SectionSinks& sinks, const KeptRecords& kept, const uint32_t* order, size_t count,
                        SectionPiece& piece);
 
+// The sections started so far, and the figures of their headers summed.
+struct SectionTally {
+  int sections = 0;
+  Counters totals;
+};
+
 // The section of one directory as it is written, on the calling thread.
 struct SectionWriter {
   const SectionSinks& sinks;
   SectionInfo info;
+  SectionTally* tally = nullptr;  // counts the section when it starts
   bool begun = false;
 };
 
