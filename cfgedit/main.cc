@@ -1,5 +1,6 @@
 // qz-cfg: the full-screen editor of qz-veska's configuration file.
 #include "cfgedit/utility_run.h"
+#include "shared/drive_map.h"
 #include "shared/program_exit.h"
 #include "shared/program_info.h"
 #include "textui/terminal.h"
@@ -18,6 +19,9 @@ void CloseTerminal() { Terminal_Close(); }
 int QzCfgMain(int argc, char** argv) {
   // ---- Command-line options (before anything else) ----
   if (HandleInfoArguments(argc, argv, QzCfgInfo)) return 0;
+
+  // ---- The drive mapping file, before the screen is taken ----
+  LoadDriveMap();
 
   // ---- The utility ----
   TerminalGuard guard;

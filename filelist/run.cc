@@ -10,6 +10,7 @@
 #include "filelist/run_state.h"
 #include "filelist/statistics_pass.h"
 #include "shared/console.h"
+#include "shared/drive_map.h"
 #include "shared/program_exit.h"
 #include "shared/program_info.h"
 #include "shared/startup.h"
@@ -129,6 +130,7 @@ void UpdateOwnEntries(RunState& run) {
 }
 
 int Run(RunState& run, int argc, char** argv) {
+  LoadDriveMap();   // a faulty drive mapping file stops the run before anything is written
   ConsoleLine(Text(kProgramText) + ", " + kCreditLine);
   LoadConfiguration(run, argc, argv);
   AllocateBlocks(run);

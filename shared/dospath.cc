@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shared/drive_map.h"
 #include "shared/text.h"
 
 namespace {
@@ -26,9 +27,8 @@ SplitName Split(const std::string& dosName) {
   SplitName split;
   std::string rest = dosName;
   if (rest.size() >= 2 && rest[1] == ':' && IsDriveLetter(rest[0])) {
-    const std::string variable = std::string("QZ_DRIVE_") + static_cast<char>(Upper_Char(rest[0]));
-    const char* mapped = std::getenv(variable.c_str());
-    if (mapped == nullptr || *mapped == '\0') {
+    const std::string mapped = DriveFolder(rest[0]);
+    if (mapped.empty()) {
       split.valid = false;
       return split;
     }

@@ -22,6 +22,7 @@ void GiveToNobody(const std::string& path) {
   const uid_t uid = NobodyUid();
   const gid_t gid = NogroupGid();
   lchown(path.c_str(), uid, gid);
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path))) return;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
     lchown(entry.path().c_str(), uid, gid);
 }

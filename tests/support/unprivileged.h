@@ -12,7 +12,7 @@
 uid_t NobodyUid();
 gid_t NogroupGid();
 
-// Under root, hands the folder and everything in it to nobody:nogroup, so
+// Under root, hands the file, or the folder and everything in it, to nobody:nogroup, so
 // that the unprivileged check may use the fixture; otherwise does nothing.
 void GiveToNobody(const std::string& path);
 
