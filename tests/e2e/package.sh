@@ -107,9 +107,12 @@ for page in qz-veska qz-cfg; do
   grep -q "^\.TH $title 1 " "$work/$page.1" && pass "$page.1 has its .TH line" || fail "$page.1 lacks '.TH $title 1'"
   if command -v groff >/dev/null 2>&1; then
     groff -t -man -Tutf8 -ww -z "$work/$page.1" >"$work/groff.log" 2>&1
-    # man as a reader sees it on an 80-column terminal (tables that do not fit warn)
+    # man as a reader sees it on an 80-column terminal (tables that do not
+    # fit warn), with UTF-8 and without (box drawing needs its stand-ins)
     if command -v man >/dev/null 2>&1; then
-      MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$gz" 2>>"$work/groff.log" >/dev/null
+      for locale in C.UTF-8 C; do
+        LC_ALL=$locale MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$gz" 2>>"$work/groff.log" >/dev/null
+      done
     fi
     if [ -s "$work/groff.log" ]; then
       fail "warnings formatting $page.1: $(cat "$work/groff.log")"
