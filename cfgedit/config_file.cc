@@ -1,11 +1,11 @@
 #include "cfgedit/config_file.h"
 
-#include <cstdio>
-
 #include "cfgedit/message_box.h"
 #include "cfgedit/utility_state.h"
+#include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/fileshare.h"
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
 #include "shared/text.h"
 #include "textui/screen.h"
@@ -24,11 +24,15 @@ void ReleaseDisplay() {
   if (Utility.ReleaseDisplay != nullptr) Utility.ReleaseDisplay();
 }
 
-[[noreturn]] void StopWithMessage(const std::string& line) {
+[[noreturn]] void StopWithMessage(const std::string& line, const std::string& cause) {
   ReleaseDisplay();
-  ConsoleLine();
-  ConsoleLine(line);
-  ConsoleLine();
+  {
+    const ConsoleAlert alert;
+    ConsoleLine();
+    ConsoleLine(line);
+    ConsoleLine();
+  }
+  ReportCause(cause);
   EndProgram(kFailureExit);
 }
 
@@ -37,7 +41,9 @@ void ReadExistingFile(const std::string& name) {
   bool opened = false;
   OpenShared(file, 1, opened, kReadDenyNone, kRetries, kDelayMs);
   Utility.Opened = opened;
-  if (!opened) StopWithMessage(name + " is corrupt, or not a " + "QZ-VESKA" + " configuration file!");
+  if (!opened)
+    StopWithMessage(name + " is corrupt, or not a " + "QZ-VESKA" + " configuration file!",
+                    CauseText("cannot open configuration file", name, OpenCause(name, kReadDenyNone)));
   // A shorter file fills only the start of the record; the rest stays zero.
   ReadBytes(file, Utility.WorkingRecord.data(), Utility.WorkingRecord.size());
   CloseFile(file);
@@ -48,7 +54,8 @@ void CreateWithDefaults(const std::string& name) {
   bool opened = false;
   CreateShared(file, 1, opened, kReadDenyNone, kRetries, kDelayMs);
   Utility.Opened = opened;
-  if (!opened) StopWithMessage(" Uable to create " + name);
+  if (!opened)
+    StopWithMessage(" Uable to create " + name, CauseText("cannot create configuration file", name, CreateCause(name)));
   SetConfigDefaults(Utility.WorkingRecord);
   WriteBytes(file, Utility.WorkingRecord.data(), Utility.WorkingRecord.size());
   CloseFile(file);
@@ -81,6 +88,7 @@ void ConvertOldConfigFile(const std::string& name) {
     Utility.Opened = opened;
     if (!opened) {
       ReleaseDisplay();
+      ReportFileCause("cannot convert configuration file", name, OpenCause(name, kReadWriteDenyWrite));
       EndProgram(kFailureExit);
     }
     ReadBytes(file, old.data(), old.size());
@@ -96,24 +104,24 @@ void ConvertOldConfigFile(const std::string& name) {
   if (!created) {
     // The old file is left on disk as it was.
     ReleaseDisplay();
-    std::fprintf(stderr, "QZ-CFG: %s could not be rewritten in the new form; it is left unchanged\n",
-                 name.c_str());
+    FileCause cause = CreateCause(name);
+    cause.reason = "cannot rewrite it in the new form, it is left unchanged" +
+                   (cause.reason.empty() ? std::string() : ": " + cause.reason);
+    ReportFileCause("cannot convert configuration file", name, cause);
     EndProgram(kFailureExit);
   }
   WriteBytes(file, converted.data(), converted.size());
   CloseFile(file);
 }
 
-bool SaveConfigFile() {
+bool WriteWorkingRecord() {
   const std::string& name = Utility.ConfigFileName;
   SharedFile file(name);
   bool opened = false;
   OpenShared(file, 1, opened, kReadWriteDenyWrite, kRetries, kDelayMs);
   Utility.Opened = opened;
   if (!opened) {
-    const int length = static_cast<int>(name.size());
-    ShowMessageBox(20, length + 35, name + " is busy????", 2000, false);
-    Utility.SaveFailed = true;
+    ReportFileCause("cannot save configuration file", name, OpenCause(name, kReadWriteDenyWrite));
     return false;
   }
   // Written in place from the first byte: bytes after the record stay.
@@ -121,4 +129,13 @@ bool SaveConfigFile() {
   WriteBytes(file, Utility.WorkingRecord.data(), Utility.WorkingRecord.size());
   CloseFile(file);
   return true;
+}
+
+bool SaveConfigFile() {
+  if (WriteWorkingRecord()) return true;
+  const std::string& name = Utility.ConfigFileName;
+  const int length = static_cast<int>(name.size());
+  ShowMessageBox(20, length + 35, name + " is busy????", 2000, false);
+  Utility.SaveFailed = true;
+  return false;
 }

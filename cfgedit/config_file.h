@@ -19,5 +19,8 @@ void ConvertOldConfigFile(const std::string& name);
 
 // Writes the working record over the first 739 bytes of the file that
 // LoadConfigFile named, without truncating it. When the file cannot be opened
-// for writing, shows the "is busy????" box, writes nothing and returns false.
+// for writing, reports the cause, writes nothing and returns false.
+bool WriteWorkingRecord();
+// WriteWorkingRecord for the form: a failure also shows the "is busy????"
+// box and marks the save failed.
 bool SaveConfigFile();

@@ -7,8 +7,11 @@
 #include "filelist/dir_section.h"
 #include "filelist/large_dir.h"
 #include "filelist/run_state.h"
+#include "filelist/section_writer.h"
 #include "filelist/work_pool.h"
+#include "shared/cause_line.h"
 #include "shared/console.h"
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
 
 namespace {
@@ -27,8 +30,8 @@ int VisitedDirAt(const RunState& run, int position) {
 // A section built in memory, written in its turn: the console's "." and the
 // text; a read that failed while it was built ends the run after what came
 // before it.
-void WriteDirSection(RunState& run, DirSection& section) {
-  if (section.listed) ConsoleWrite(".");
+void WriteDirSection(RunState& run, unsigned dir, DirSection& section) {
+  if (section.listed) NoteSectionWritten(run, dir);
   if (!section.text.empty()) WriteBytes(run.Filelist, section.text.data(), section.text.size());
   if (section.failure) std::rethrow_exception(section.failure);
 }
@@ -70,7 +73,7 @@ void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::
     if (!inMemory[first + job])
       return WriteLargeDirectory(run, visits[first + job], ChainRecordsOf(run.Chains, visits[first + job]));
     DirSection section = std::move(sections[job]);
-    WriteDirSection(run, section);
+    WriteDirSection(run, visits[first + job], section);
   };
   jobs.cost = [&](size_t job) { return inMemory[first + job] ? bound[first + job] * kSectionBytesPerRecord : 0; };
   jobs.budget = limits.sectionsBytes;
@@ -86,11 +89,15 @@ void OpenFildirForLoop(RunState& run) {
   bool opened = false;
   OpenShared(run.Fildir, kFildirRecordSize, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
   if (opened) return;
-  ConsoleLine();
-  ConsoleLine("FILDIR is very heavily accessed or locked!");
-  ConsoleLine();
-  ConsoleLine("Terminating QZ-VESKA.");
-  ConsoleLine("Please re-run QZ-VESKA when FILDIR is less busy.");
+  {
+    const ConsoleAlert alert;
+    ConsoleLine();
+    ConsoleLine("FILDIR is very heavily accessed or locked!");
+    ConsoleLine();
+    ConsoleLine("Terminating QZ-VESKA.");
+    ConsoleLine("Please re-run QZ-VESKA when FILDIR is less busy.");
+  }
+  ReportFileCause("cannot open FILDIR", run.Fildir.name, OpenCause(run.Fildir.name, kReadDenyNone));
   EndProgram(1);
 }
 

@@ -1,6 +1,8 @@
 #include "filelist/fildir_backup.h"
 
+#include "shared/cause_line.h"
 #include "shared/console.h"
+#include "shared/open_cause.h"
 #include "shared/fileshare.h"
 
 namespace {
@@ -16,6 +18,16 @@ Text ResultLine(uint8_t result, const Text& source, const Text& target) {
   }
 }
 
+void ReportBackupCause(uint8_t result, const Text& source, const Text& target) {
+  if (result == kCopySourceNotOpened)
+    ReportFileWarning("backup not made: cannot open", source, OpenCause(source, kReadDenyNone));
+  else if (result == kCopyDestNotCreated)
+    ReportFileWarning("backup not made: cannot create", target, CreateCause(target));
+  else
+    ReportFileWarning("backup not made: error while copying " + source + " to", target,
+                      ReadCause(target, "the copy could not be completed; the previous backup is kept"));
+}
+
 }  // namespace
 
 void CopyFildirBackup(const Text& sourcePath, const Text& targetPath) {
@@ -25,5 +37,13 @@ void CopyFildirBackup(const Text& sourcePath, const Text& targetPath) {
   ConsoleLine("Copying: " + source + " to " + target);
   ConsoleLine();
   const uint8_t result = CopyFileShared(source, target, kReadDenyNone, kReadWriteDenyWrite, false);
-  ConsoleLine(ResultLine(result, source, target));
+  if (result == kCopyOk) {
+    ConsoleLine(ResultLine(result, source, target));
+    return;
+  }
+  {
+    const ConsoleAlert alert;
+    ConsoleLine(ResultLine(result, source, target));
+  }
+  ReportBackupCause(result, source, target);
 }

@@ -4,7 +4,9 @@
 
 #include "filelist/run_state.h"
 #include "shared/clock.h"
+#include "shared/cause_line.h"
 #include "shared/console.h"
+#include "shared/open_cause.h"
 #include "shared/fildir_record.h"
 
 uint8_t TwoDigitYear(int fullYear) {
@@ -46,9 +48,13 @@ void UpdateFilelistEntriesInFildir(RunState& run) {
   bool opened = false;
   OpenShared(fildir, kFildirRecordSize, opened, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
   if (!opened) {
-    ConsoleLine();
-    ConsoleLine("FILDIR is very heavily accessed at the moment!");
-    ConsoleLine("Date & Size of filelist(s) NOT updated");
+    {
+      const ConsoleAlert alert;
+      ConsoleLine();
+      ConsoleLine("FILDIR is very heavily accessed at the moment!");
+      ConsoleLine("Date & Size of filelist(s) NOT updated");
+    }
+    ReportFileWarning("FILDIR not updated: cannot open", fildir.name, OpenCause(fildir.name, kReadWriteDenyWrite));
     return;
   }
   for (unsigned k = 0; k < run.FilelistEntries.Count; ++k) UpdateRecord(fildir, run.FilelistEntries.Records[k]);

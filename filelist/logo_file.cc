@@ -1,6 +1,8 @@
 #include "filelist/logo_file.h"
 
+#include "shared/cause_line.h"
 #include "shared/console.h"
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
 
 namespace {
@@ -17,6 +19,7 @@ struct LogoReader {
   size_t next = 0;
   bool atEnd = false;
   bool failed = false;   // a read error: the file ends where it failed
+  std::string failure;   // what the read error said
 
   // The next byte, or -1 at the end of the file (a Ctrl-Z counts as the end).
   int Peek() {
@@ -24,9 +27,10 @@ struct LogoReader {
     if (next == filled) {
       try {
         filled = ReadBytes(file, block, sizeof block);
-      } catch (const IoError&) {
+      } catch (const IoError& error) {
         filled = 0;
         failed = true;
+        failure = error.what;
       }
       next = 0;
       if (filled == 0) {
@@ -61,17 +65,21 @@ struct LogoReader {
   bool Ended() { return Peek() == -1; }
 };
 
-void ReportWithoutLogo(const Text& problem, const Text& path) {
-  ConsoleLine(problem + path);
-  ConsoleLine("Proceeding without using any header-textfile");
-  ConsoleLine();
+void ReportWithoutLogo(const Text& problem, const Text& path, const FileCause& cause) {
+  {
+    const ConsoleAlert alert;
+    ConsoleLine(problem + path);
+    ConsoleLine("Proceeding without using any header-textfile");
+    ConsoleLine();
+  }
+  ReportFileWarning("LOGO-file not read:", path, cause);
 }
 
 }  // namespace
 
 void CopyLogoFile(const Text& path, SharedFile& filelist, uint16_t retries, uint16_t retryDelay) {
   if (!FileExists(path)) {
-    ReportWithoutLogo("Cannot find LOGO-file: ", path);
+    ReportWithoutLogo("Cannot find LOGO-file: ", path, OpenCause(path, kReadDenyNone));
     return;
   }
   SharedFile logo(path);
@@ -83,9 +91,9 @@ void CopyLogoFile(const Text& path, SharedFile& filelist, uint16_t retries, uint
       WriteTextLine(filelist, reader.ReadLine());
     } while (!reader.Ended());
     // The LOGO-file is decoration: a read error is reported and the run goes on.
-    if (reader.failed) ReportWithoutLogo("Error reading LOGO-file: ", path);
+    if (reader.failed) ReportWithoutLogo("Error reading LOGO-file: ", path, ReadCause(path, reader.failure));
   } else {
-    ReportWithoutLogo("Error reading LOGO-file: ", path);
+    ReportWithoutLogo("Error reading LOGO-file: ", path, OpenCause(path, 0x00));
   }
   WriteTextLine(filelist, "");
   if (opened) CloseFile(logo);

@@ -1,5 +1,6 @@
 #include "filelist/run.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "filelist/directory_loop.h"
@@ -8,11 +9,16 @@
 #include "filelist/listing_head.h"
 #include "filelist/logo_file.h"
 #include "filelist/run_state.h"
+#include "filelist/run_check.h"
+#include "filelist/run_summary.h"
 #include "filelist/statistics_pass.h"
+#include "filelist/veska_options.h"
+#include "shared/cause_line.h"
+#include "shared/clock.h"
 #include "shared/console.h"
 #include "shared/drive_map.h"
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
-#include "shared/program_info.h"
 #include "shared/startup.h"
 
 namespace {
@@ -24,35 +30,50 @@ std::function<void()> betweenPassAndLoop;
 
 const char* YesNo(uint8_t flag) { return flag != 0 ? "Yes!" : "No!"; }
 
-[[noreturn]] void Stop(std::initializer_list<Text> lines) {
-  for (const Text& line : lines) ConsoleLine(line);
+// The console lines of the stop, then its cause on standard error.
+[[noreturn]] void Stop(std::initializer_list<Text> lines, const std::string& cause) {
+  {
+    const ConsoleAlert alert;
+    for (const Text& line : lines) ConsoleLine(line);
+  }
+  ReportCause(cause);
   EndProgram(1);
 }
 
-// The whole record read; fewer bytes, or a read that fails, mean a corrupt file.
-bool ReadConfigImage(SharedFile& file, ConfigImage& image) {
+// The whole record read; fewer bytes, or a read that fails, mean a corrupt
+// file. Returns the reason it is corrupt, empty when it is not.
+std::string ReadConfigImage(SharedFile& file, ConfigImage& image) {
   try {
-    return ReadBytes(file, image.data(), image.size()) == image.size();
-  } catch (const IoError&) {
-    return false;
+    const size_t got = ReadBytes(file, image.data(), image.size());
+    if (got == image.size()) return "";
+    return std::to_string(got) + " bytes, the record has " + std::to_string(image.size());
+  } catch (const IoError& error) {
+    return error.what;
   }
 }
 
-void LoadConfiguration(RunState& run, int argc, char** argv) {
-  const Text argument = argc > 1 ? Upper_String(Cut_255(argv[1])) : Text();
-  run.ConfigFileName = argc > 1 ? Left_Part(argument, kConfigNameLength) : Text("VESKA.CFG");
+void LoadConfiguration(RunState& run) {
+  const VeskaOptions& options = run.Options;
+  const Text argument = options.configGiven ? Upper_String(Cut_255(options.configArgument)) : Text();
+  run.ConfigFileName = options.configGiven ? Left_Part(argument, kConfigNameLength) : Text("VESKA.CFG");
   const Text& name = run.ConfigFileName;
 
   if (GetFileSize(name) == static_cast<int32_t>(kOldConfigRecordSize))
-    Stop({"", "Configuration file " + name + " must be converted!", "", "Type \"QZ-CFG " + argument + " <enter>\"",
-          ""});
+    Stop({"", "Configuration file " + name + " must be converted!", "", "Type \"qz-cfg " + argument + " <enter>\"",
+          ""},
+         CauseText("cannot use configuration file", name,
+                   ReadCause(name, "the record is in the old 555-byte form; convert it with qz-cfg")));
 
   SharedFile file(name);
   bool opened = false;
   OpenShared(file, 1, opened, kReadDenyNone, kConfigRetries, kConfigRetryDelay);
-  if (!opened) Stop({"", "Configuration file " + name + " not found!", "", "Usage: QZ-VESKA <Configuration file>", ""});
+  if (!opened)
+    Stop({"", "Configuration file " + name + " not found!", "", "Usage: QZ-VESKA <Configuration file>", ""},
+         CauseText("cannot open configuration file", name, OpenCause(name, kReadDenyNone)));
   ConfigImage image{};
-  if (!ReadConfigImage(file, image)) Stop({"", "Configuration file " + name + " is corrupt!", ""});
+  if (const std::string corrupt = ReadConfigImage(file, image); !corrupt.empty())
+    Stop({"", "Configuration file " + name + " is corrupt!", ""},
+         CauseText("corrupt configuration file", name, ReadCause(name, corrupt)));
   CloseFile(file);
   run.Config = ReadConfigRecord(image);
 }
@@ -80,7 +101,9 @@ void LoadMbbsData(RunState& run) {
   run.BbsName = MbbsBbsName(*run.Mbbs);
   run.DataPath = MbbsDataPath(*run.Mbbs);
   run.HighestDir = MbbsHighestDir(*run.Mbbs);
-  if (!found) Stop({"", "Fatal Error : " + Upper_String(run.DataPath) + "FILFAT not found!"});
+  if (!found)
+    Stop({"", "Fatal Error : " + Upper_String(run.DataPath) + "FILFAT not found!"},
+         CauseText("cannot open FILFAT", FilfatPath(*run.Mbbs), OpenCause(FilfatPath(*run.Mbbs), kReadDenyNone)));
 }
 
 void SetSelectionRules(RunState& run) {
@@ -113,7 +136,9 @@ void CreateFilelist(RunState& run) {
   run.Filelist.name = run.Config.FilelistPath;
   bool opened = false;
   CreateTextShared(run.Filelist, opened, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
-  if (!opened) Stop({"", "Unable to create " + run.Config.FilelistPath});
+  if (!opened)
+    Stop({"", "Unable to create " + run.Config.FilelistPath},
+         CauseText("cannot create FILELIST", run.Config.FilelistPath, CreateCause(run.Config.FilelistPath)));
 }
 
 void WriteFilelistLines(RunState& run, const std::vector<Text>& lines) {
@@ -129,12 +154,13 @@ void UpdateOwnEntries(RunState& run) {
     ConsoleLine("No matching files in FILDIR!");
 }
 
-int Run(RunState& run, int argc, char** argv) {
+int Run(RunState& run) {
   LoadDriveMap();   // a faulty drive mapping file stops the run before anything is written
   ConsoleLine(Text(kProgramText) + ", " + kCreditLine);
-  LoadConfiguration(run, argc, argv);
+  LoadConfiguration(run);
   AllocateBlocks(run);
   LoadMbbsData(run);
+  if (run.Options.check) return CheckRun(run);
   run.FilelistBaseName = NamePart(run.Config.FilelistPath);
   if (run.Config.BackupFildir != 0) CopyFildirBackup(Upper_String(run.DataPath + "FILDIR"), run.Config.BackupPath);
   ConsoleLine();
@@ -166,6 +192,7 @@ int Run(RunState& run, int argc, char** argv) {
   CloseFile(run.Fildir);
   WriteFilelistLines(run, {"", ""});
   WriteFilelistLines(run, ClosingBannerLines(extended));
+  run.FilelistBytes = run.Filelist.position;
   CloseFile(run.Filelist);
 
   ConsoleLine();
@@ -175,6 +202,21 @@ int Run(RunState& run, int argc, char** argv) {
   ConsoleLine();
   ConsoleLine(kClosingConsoleLine1);
   ConsoleLine(kClosingConsoleLine2);
+  if (run.Options.summary) WriteRunSummary(run);
+  return 0;
+}
+
+int UsageError(const std::string& error) {
+  std::fflush(stdout);
+  std::fputs(UsageErrorText("qz-veska", error).c_str(), stderr);
+  std::fflush(stderr);
+  return kUsageErrorExit;
+}
+
+// --help and --version: the text on standard output, nothing else touched.
+int PrintInfo(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
   return 0;
 }
 
@@ -183,9 +225,18 @@ int Run(RunState& run, int argc, char** argv) {
 void SetBetweenPassAndLoopForTests(std::function<void()> hook) { betweenPassAndLoop = std::move(hook); }
 
 int QzVeskaMain(int argc, char** argv) {
-  if (HandleInfoArguments(argc, argv, QzVeskaInfo)) return 0;
+  VeskaOptions options;
+  if (const std::string error = ParseVeskaCommandLine(argc, argv, options); !error.empty()) return UsageError(error);
+  if (options.help) return PrintInfo(VeskaHelpText());
+  if (options.version) return PrintInfo(std::string(kProgramText) + "\n");
+  SetConsoleQuiet(options.quiet);
+  ResetWarnings();
+  const uint64_t startMs = MonotonicMs();
   DetectMultitasker();
   CheckSystem();
   auto run = std::make_unique<RunState>();
-  return Run(*run, argc, argv);
+  run->Options = options;
+  run->StartMs = startMs;
+  const int code = Run(*run);
+  return code == 0 && options.strict && WarningsReported() > 0 ? kStrictWarningExit : code;
 }

@@ -9,6 +9,7 @@
 #include "filelist/chain_index.h"
 #include "filelist/counters.h"
 #include "filelist/selection.h"
+#include "filelist/veska_options.h"
 #include "shared/config_record.h"
 #include "shared/dir_tables.h"
 #include "shared/fileshare.h"
@@ -24,6 +25,8 @@ struct FilelistEntryList {
 };
 
 struct RunState {
+  VeskaOptions Options;
+  uint64_t StartMs = 0;   // monotonic time at the start, for the summary line
   ConfigRecord Config;
   Text ConfigFileName;
 
@@ -53,4 +56,10 @@ struct RunState {
 
   SharedFile Filelist;
   SharedFile Fildir;
+
+  // What the directory loop wrote: the sections, and the files, K and
+  // downloads their headers count; the FILELIST's size.
+  int SectionsWritten = 0;
+  Counters WrittenTotals;
+  int64_t FilelistBytes = 0;
 };

@@ -12,13 +12,22 @@ void WriteLines(RunState& run, const std::vector<Text>& lines) {
 
 }  // namespace
 
-void WritePlainDirHeader(RunState& run, unsigned dir) {
+void NoteSectionWritten(RunState& run, unsigned dir) {
   ConsoleWrite(".");
+  const Counters& stats = run.DirStats[dir];
+  ++run.SectionsWritten;
+  run.WrittenTotals.Files += stats.Files;
+  run.WrittenTotals.K += stats.K;
+  run.WrittenTotals.Downloads += stats.Downloads;
+}
+
+void WritePlainDirHeader(RunState& run, unsigned dir) {
+  NoteSectionWritten(run, dir);
   WriteLines(run, PlainDirHeaderLines((*run.Names)[dir], run.DirStats[dir]));
 }
 
 void WriteExtendedDirHeader(RunState& run, unsigned dir) {
-  ConsoleWrite(".");
+  NoteSectionWritten(run, dir);
   WriteLines(run, ExtendedDirHeaderLines((*run.Names)[dir], run.DirStats[dir]));
 }
 

@@ -10,6 +10,10 @@
 
 struct RunState;
 
+// A section of directory dir begins: its "." on the console, and the
+// section counted for the summary line.
+void NoteSectionWritten(RunState& run, unsigned dir);
+
 // A "." on the console, then the header block of directory dir.
 void WritePlainDirHeader(RunState& run, unsigned dir);
 void WriteExtendedDirHeader(RunState& run, unsigned dir);

@@ -9,7 +9,9 @@
 #include "filelist/listing_head.h"
 #include "filelist/run_state.h"
 #include "filelist/work_pool.h"
+#include "shared/cause_line.h"
 #include "shared/console.h"
+#include "shared/open_cause.h"
 #include "shared/fildir_record.h"
 #include "shared/program_exit.h"
 
@@ -21,13 +23,17 @@ void WriteLines(RunState& run, const std::vector<Text>& lines) {
   for (const Text& line : lines) WriteTextLine(run.Filelist, line);
 }
 
-[[noreturn]] void StopFildirBusy(bool extended) {
-  ConsoleLine();
-  ConsoleLine(extended ? "FILDIR is very heavily accessed or locked at the moment!"
-                       : "FILDIR is very heavily accessed at the moment!");
-  ConsoleLine();
-  ConsoleLine("Terminating QZ-VESKA.");
-  ConsoleLine("Please re-run QZ-VESKA when FILDIR is less busy.");
+[[noreturn]] void StopFildirBusy(bool extended, const std::string& fildir) {
+  {
+    const ConsoleAlert alert;
+    ConsoleLine();
+    ConsoleLine(extended ? "FILDIR is very heavily accessed or locked at the moment!"
+                         : "FILDIR is very heavily accessed at the moment!");
+    ConsoleLine();
+    ConsoleLine("Terminating QZ-VESKA.");
+    ConsoleLine("Please re-run QZ-VESKA when FILDIR is less busy.");
+  }
+  ReportFileCause("cannot open FILDIR", fildir, OpenCause(fildir, kReadDenyNone));
   EndProgram(1);
 }
 
@@ -132,7 +138,7 @@ void RunStatisticsPass(RunState& run) {
   SharedFile fildir(run.DataPath + "FILDIR");
   bool opened = false;
   OpenShared(fildir, 1, opened, kReadDenyNone, 10, 10);
-  if (!opened) StopFildirBusy(run.Config.ExtendedAscii != 0);
+  if (!opened) StopFildirBusy(run.Config.ExtendedAscii != 0, fildir.name);
 
   // Every block up to the size FILDIR has now, and at least one.
   const size_t size = static_cast<size_t>(FileSizeBytes(fildir));

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "shared/bytes.h"
+#include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/fileshare.h"
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
 #include "shared/text.h"
 
@@ -33,9 +35,13 @@ void ReadFatRecord(const uint8_t* raw, std::array<int32_t, kFatEntries>& table) 
   for (size_t i = 0; i < kFatEntries; ++i) table[i] = ReadS32(raw, 4 * i);
 }
 
-[[noreturn]] void StopWithCorruptFilfat(const MbbsConfig& cfg) {
-  ConsoleLine();
-  ConsoleLine("Fatal Error : " + Upper_String(FilfatPath(cfg)) + " is corrupt!");
+[[noreturn]] void StopWithCorruptFilfat(const MbbsConfig& cfg, const std::string& reason) {
+  {
+    const ConsoleAlert alert;
+    ConsoleLine();
+    ConsoleLine("Fatal Error : " + Upper_String(FilfatPath(cfg)) + " is corrupt!");
+  }
+  ReportFileCause("corrupt FILFAT", FilfatPath(cfg), ReadCause(FilfatPath(cfg), reason));
   EndProgram(1);
 }
 
@@ -68,10 +74,12 @@ void LoadFatTables(const MbbsConfig& cfg, FatTables& tables, bool& found) {
   try {
     got = ReadBytes(file, raw.data(), raw.size());
     CloseFile(file);
-  } catch (const IoError&) {
-    StopWithCorruptFilfat(cfg);
+  } catch (const IoError& error) {
+    StopWithCorruptFilfat(cfg, error.what);
   }
-  if (got < kFilfatMinimumSize) StopWithCorruptFilfat(cfg);
+  if (got < kFilfatMinimumSize)
+    StopWithCorruptFilfat(cfg, std::to_string(got) + " bytes, its three tables need " +
+                                   std::to_string(kFilfatMinimumSize));
   ReadFatRecord(raw.data(), tables.FATstart);
   ReadFatRecord(raw.data() + kFatRecordSize, tables.FATfinish);
   ReadFatRecord(raw.data() + 2 * kFatRecordSize, tables.FATextend);

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "shared/bytes.h"
+#include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/fileshare.h"
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
 #include "shared/text.h"
 
@@ -43,10 +45,14 @@ void SetMbbsDataPath(MbbsConfig& cfg, const std::string& path) {
 
 namespace {
 
-[[noreturn]] void StopWithMbbsConfigMessage(const std::string& path, const char* problem) {
-  ConsoleLine();
-  ConsoleLine("MBBS-Configuration file " + path + problem);
-  ConsoleLine();
+[[noreturn]] void StopWithMbbsConfigMessage(const std::string& path, const char* problem, const std::string& cause) {
+  {
+    const ConsoleAlert alert;
+    ConsoleLine();
+    ConsoleLine("MBBS-Configuration file " + path + problem);
+    ConsoleLine();
+  }
+  ReportCause(cause);
   EndProgram(1);
 }
 
@@ -58,12 +64,15 @@ void LoadMbbsConfig(const std::string& path, MbbsConfig& block) {
   // An empty name would attach the open to standard input; MBBS's file is
   // then simply not there.
   if (!path.empty()) OpenShared(file, 1, opened, kReadDenyNone, 10, 100);
-  if (!opened) StopWithMbbsConfigMessage(path, " not found!");
+  if (!opened)
+    StopWithMbbsConfigMessage(path, " not found!",
+                              CauseText("cannot open MBBS configuration file", path, OpenCause(path, kReadDenyNone)));
   try {
     ReadBytes(file, block.data(), block.size());
     CloseFile(file);
-  } catch (const IoError&) {
-    StopWithMbbsConfigMessage(path, " is corrupt!");
+  } catch (const IoError& error) {
+    StopWithMbbsConfigMessage(path, " is corrupt!",
+                              CauseText("corrupt MBBS configuration file", path, ReadCause(path, error.what)));
   }
 }
 

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <new>
 
+#include "shared/cause_line.h"
+#include "shared/open_cause.h"
+
 void EndProgram(int code) {
   std::fflush(stdout);
   throw ProgramExit{code};
@@ -14,19 +17,19 @@ void RaiseIoError(int code, const std::string& file, const std::string& what) {
 
 int RunProgram(const char* programName, int (*body)(int argc, char** argv), int argc, char** argv) {
   int code = 0;
+  SetCauseProgram(programName);
   try {
     code = body(argc, argv);
   } catch (const ProgramExit& stop) {
     code = stop.code;
   } catch (const IoError& error) {
-    std::fflush(stdout);
-    const char* file = error.file.empty() ? "standard output" : error.file.c_str();
-    std::fprintf(stderr, "%s: %s: %s\n", programName, file, error.what.c_str());
+    const bool console = error.file.empty() || error.file == "standard output";
+    const std::string file = console ? "standard output" : error.file + " (" + WhereOf(error.file) + ")";
+    ReportCause(file + ": " + error.what);
     code = error.code;
   } catch (const std::bad_alloc&) {
     // The heap could not supply a block: the run-time's heap-overflow stop.
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: out of memory\n", programName);
+    ReportCause("out of memory");
     code = 203;
   }
   std::fflush(stdout);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
 #include "shared/sharelock.h"
@@ -26,7 +27,11 @@ void CheckSystem() {
   constexpr unsigned kVersionStandIn = 500;   // no DOS here: its checks stand for a current one
   const char* failure = StartupFailure(kVersionStandIn, true, ShareLocksWork());
   if (failure == nullptr) return;
-  ConsoleLine(failure);
+  {
+    const ConsoleAlert alert;
+    ConsoleLine(failure);
+  }
+  ReportCause("the file-sharing locks (open file description locks) do not work on this system");
   EndProgram(99);
 }
 
@@ -41,9 +46,13 @@ void EnsureHeap(const std::string& label, int64_t size) {
 }
 
 void ReportOutOfMemory(const std::string& label) {
-  ConsoleLine();
-  ConsoleLine();
-  ConsoleLine("Out of memory @" + label);
+  {
+    const ConsoleAlert alert;
+    ConsoleLine();
+    ConsoleLine();
+    ConsoleLine("Out of memory @" + label);
+  }
+  ReportCause("out of memory for the block " + label);
   EndProgram(203);
 }
 

@@ -94,10 +94,13 @@ scenario() {
     ls -a "$board/BBS" "$board/BBS/DATA" | grep -q '\.qz' && fail "$name run $i: a temporary file was left behind"
     if [ "$code" = 0 ]; then
       complete_filelist "$filelist" "$layout" || fail "$name run $i: exit 0 but the FILELIST is not complete"
-      [ -s "$work/err" ] && fail "$name run $i: exit 0 with errors: $(cat "$work/err")"
+      # The one warning a held FILDIR may give: its cause, on standard error.
+      grep -v '^qz-veska: FILDIR not updated: cannot open .*: busy ' "$work/err" >"$work/other-err" || :
+      [ -s "$work/other-err" ] && fail "$name run $i: exit 0 with errors: $(cat "$work/err")"
       ok=$((ok + 1))
       if grep -q 'Date & Size of filelist(s) NOT updated' "$work/out"; then
         grep -q 'FILDIR is very heavily accessed at the moment!' "$work/out" || fail "$name run $i: update refused without its message"
+        grep -q '^qz-veska: FILDIR not updated: ' "$work/err" || fail "$name run $i: update refused without its cause"
         refused=$((refused + 1))
       elif grep -q 'No matching files in FILDIR!' "$work/out"; then
         unmatched=$((unmatched + 1))   # the writer had rewritten FILELIST's own record

@@ -90,8 +90,8 @@ check_output "qz-veska --version" "QZ-VESKA v4.02" "$root/usr/bin/qz-veska" --ve
 check_output "qz-cfg --version" "QZ-CFG v2.01" "$root/usr/bin/qz-cfg" --version
 # The first line of the help, with the program's own exit status.
 first_line() { "$@" >"$work/help" && head -n 1 "$work/help"; }
-check_output "qz-veska --help" "Usage: QZ-VESKA <Configuration file>" first_line "$root/usr/bin/qz-veska" --help
-check_output "qz-cfg -h" "Usage: QZ-CFG <Configuration file>" first_line "$root/usr/bin/qz-cfg" -h
+check_output "qz-veska --help" "Usage: qz-veska [OPTION]... [CONFIG]" first_line "$root/usr/bin/qz-veska" --help
+check_output "qz-cfg -h" "Usage: qz-cfg [OPTION]... [CONFIG]" first_line "$root/usr/bin/qz-cfg" -h
 
 # The example board runs as shipped: the README's line, with the package's
 # places taken from the temporary root.

@@ -59,9 +59,9 @@ TEST_F(RunFailureTest, ConfigurationFileStops) {
       {"not found", "", {"missing.cfg"},
        kBanner + "\nConfiguration file MISSING.CFG not found!\n\nUsage: QZ-VESKA <Configuration file>\n\n"},
       {"555 bytes, with argument", "cfg-size 555\n", {"veska.cfg"},
-       kBanner + "\nConfiguration file VESKA.CFG must be converted!\n\nType \"QZ-CFG VESKA.CFG <enter>\"\n\n"},
+       kBanner + "\nConfiguration file VESKA.CFG must be converted!\n\nType \"qz-cfg VESKA.CFG <enter>\"\n\n"},
       {"555 bytes, no argument", "cfg-size 555\n", {},
-       kBanner + "\nConfiguration file VESKA.CFG must be converted!\n\nType \"QZ-CFG  <enter>\"\n\n"},
+       kBanner + "\nConfiguration file VESKA.CFG must be converted!\n\nType \"qz-cfg  <enter>\"\n\n"},
       {"700 bytes", "cfg-size 700\n", {"VESKA.CFG"}, kBanner + "\nConfiguration file VESKA.CFG is corrupt!\n\n"},
       // A file that opens but whose read fails (the process's own memory at
       // address 0): no I/O error stop, the file is corrupt.

@@ -3,6 +3,7 @@
 #include "shared/console.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "shared/program_exit.h"
 
@@ -35,9 +36,13 @@ TEST(ProgramExit, RunProgramTurnsStopsIntoExitCodes) {
   EXPECT_EQ(RunProgram("T", EndsWithSeven, 0, nullptr), 7);
   EXPECT_EQ(RunProgram("T", ReturnsZero, 0, nullptr), 0);
   EXPECT_EQ(RunProgram("T", RaisesBadAlloc, 0, nullptr), 203);
+  // The DOS name, then where it led (here: a drive without a mapping).
+  unsetenv("QZ_DRIVE_C");
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram("QZ-VESKA", RaisesShortRead, 0, nullptr), 100);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "QZ-VESKA: C:\\BBS\\FILDIR: short read\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "QZ-VESKA: C:\\BBS\\FILDIR (drive C: is not mapped (set QZ_DRIVE_C or add C= to the drive file)): short "
+            "read\n");
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// qz-veska's command line: its options and the configuration file operand.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "shared/command_line.h"
+
+struct VeskaOptions {
+  bool quiet = false;     // no progress dots, no informational lines
+  bool strict = false;    // a run that ended with a warning exits kStrictWarningExit
+  bool check = false;     // check the files the run would use, write nothing
+  bool summary = false;   // a last line of figures
+  bool help = false;
+  bool version = false;
+  bool configGiven = false;
+  std::string configArgument;   // the first operand as given
+};
+
+// Exit codes of the command line and of --strict.
+constexpr int kUsageErrorExit = 2;
+constexpr int kStrictWarningExit = 3;
+
+extern const std::vector<OptionEntry<VeskaOptions>> kVeskaOptionTable;
+
+// Parses argv; returns the usage error's message, empty when there is none.
+std::string ParseVeskaCommandLine(int argc, char** argv, VeskaOptions& options);
+
+// The text of --help.
+std::string VeskaHelpText();
