@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "shared/cause_line.h"
 #include "shared/program_exit.h"
 
 namespace {
@@ -161,7 +162,10 @@ void LoadDriveMap() {
   DriveFolders folders;
   const std::string path = DriveMapPath();
   std::string error;
-  if (!path.empty() && !ReadDriveMapFile(path, folders, error)) RaiseIoError(1, "drive mapping file " + path, error);
+  if (!path.empty() && !ReadDriveMapFile(path, folders, error)) {
+    ReportCause("drive mapping file " + path + ": " + error);
+    EndProgram(1);
+  }
   fileFolders = folders;
   loaded = true;
 }

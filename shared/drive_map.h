@@ -31,7 +31,7 @@ std::string DriveMapPath();
 
 // Reads the mapping file, once per process; later calls do nothing. A file
 // that is refused or malformed ends the program with exit code 1 and one
-// line on standard error naming the file and the fault (an IoError).
+// line on standard error naming the file and the fault.
 // Both programs call it first, so that such a file stops them before they
 // write anything.
 void LoadDriveMap();

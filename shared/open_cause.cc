@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shared/dospath.h"
+#include "shared/drive_map.h"
 #include "shared/sharelock.h"
 #include "shared/text.h"
 
@@ -69,8 +70,7 @@ char UnmappedDrive(const std::string& dosName) {
   SplitDosName(dosName, drive, components);
   if (drive.size() != 2) return 0;
   const char letter = static_cast<char>(Upper_Char(drive[0]));
-  const char* mapped = std::getenv((std::string("QZ_DRIVE_") + letter).c_str());
-  return mapped == nullptr || *mapped == '\0' ? letter : 0;
+  return DriveFolder(letter).empty() ? letter : 0;
 }
 
 // A path relative to the current folder, made absolute for the line.

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include "shared/dospath.h"
+#include "shared/open_cause.h"
+#include "shared/cause_line.h"
 #include "shared/program_exit.h"
+#include "support/console_capture.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -172,25 +175,24 @@ TEST_F(DriveFolderTest, TheFileIsReadOncePerProcess) {
 TEST_F(DriveFolderTest, AFaultyFileStopsWithExitCodeOneNamingFileAndLine) {
   const std::string path = MapFile("drives", "# board\nC=/srv/c\nD\n");
   setenv("QZ_DRIVES", path.c_str(), 1);
-  try {
-    LoadDriveMap();
-    FAIL() << "a faulty file was taken";
-  } catch (const IoError& error) {
-    EXPECT_EQ(error.code, 1);
-    EXPECT_EQ(error.file, "drive mapping file " + path);
-    EXPECT_EQ(error.what, "line 3: expected X=/host/folder");
-  }
+  std::string causes;
+  SetCauseCaptureForTests(&causes);
+  EXPECT_EQ(ExitCodeOf([] { LoadDriveMap(); }), 1);
+  EXPECT_EQ(causes, std::string(CauseProgram()) + ": drive mapping file " + path + ": line 3: expected X=/host/folder\n");
   setenv("QZ_DRIVES", dir_.Path("missing").c_str(), 1);
   SetSystemDriveMapForTests(dir_.Path("etc-drives"));
-  EXPECT_THROW(LoadDriveMap(), IoError) << "a named file that is missing is a fault";
+  EXPECT_EQ(ExitCodeOf([] { LoadDriveMap(); }), 1) << "a named file that is missing is a fault";
+  SetCauseCaptureForTests(nullptr);
 }
 
-TEST_F(DriveFolderTest, TheResolverMapsLettersFromTheFile) {
+TEST_F(DriveFolderTest, TheResolverAndTheCauseLinesMapLettersFromTheFile) {
   TempDir board;
   board.Write("BBS/FILDIR.DAT", "x");
   setenv("QZ_DRIVES", MapFile("drives", "C=" + board.path + "\n").c_str(), 1);
   EXPECT_EQ(ResolveExisting("C:\\BBS\\FILDIR.DAT"), board.Path("BBS/FILDIR.DAT"));
   EXPECT_EQ(ResolveExisting("D:\\BBS\\FILDIR.DAT"), "");
+  EXPECT_EQ(UnmappedDrive("C:\\BBS\\FILDIR.DAT"), 0) << "the cause line calls a file-mapped drive unmapped";
+  EXPECT_EQ(UnmappedDrive("d:\\BBS\\FILDIR.DAT"), 'D');
 }
 
 }  // namespace
