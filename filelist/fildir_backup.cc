@@ -2,8 +2,9 @@
 
 #include "shared/cause_line.h"
 #include "shared/console.h"
-#include "shared/open_cause.h"
+#include "shared/fildir_record.h"
 #include "shared/fileshare.h"
+#include "shared/open_cause.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ Text ResultLine(uint8_t result, const Text& source, const Text& target) {
     case kCopyOk: return "Copy successful";
     case kCopySourceNotOpened: return "Cannot open " + source;
     case kCopyDestNotCreated: return "Unable to create " + target;
+    case kCopyKeptNotWhole: return "Backup kept: " + source + " is not a whole number of records";
     default: return "Error while copying " + source + " to " + target;
   }
 }
@@ -23,6 +25,8 @@ void ReportBackupCause(uint8_t result, const Text& source, const Text& target) {
     ReportFileWarning("backup not made: cannot open", source, OpenCause(source, kReadDenyNone));
   else if (result == kCopyDestNotCreated)
     ReportFileWarning("backup not made: cannot create", target, CreateCause(target));
+  else if (result == kCopyKeptNotWhole)
+    ReportWarning(ResultLine(result, source, target));
   else
     ReportFileWarning("backup not made: error while copying " + source + " to", target,
                       ReadCause(target, "the copy could not be completed; the previous backup is kept"));
@@ -36,7 +40,7 @@ void CopyFildirBackup(const Text& sourcePath, const Text& targetPath) {
   ConsoleLine();
   ConsoleLine("Copying: " + source + " to " + target);
   ConsoleLine();
-  const uint8_t result = CopyFileShared(source, target, kReadDenyNone, kReadWriteDenyWrite, false);
+  const uint8_t result = CopyRecordFileShared(source, target, kReadDenyNone, kReadWriteDenyWrite, kFildirRecordSize);
   if (result == kCopyOk) {
     ConsoleLine(ResultLine(result, source, target));
     return;

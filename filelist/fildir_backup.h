@@ -3,5 +3,7 @@
 #include "shared/text.h"
 
 // Console: an empty line, "Copying: <source> to <target>", an empty line,
-// then one line with the result. The run goes on whatever the result.
+// then one line with the result. A FILDIR that is not a whole number of
+// records does not replace a backup that exists ("Backup kept: ...", also on
+// standard error). The run goes on whatever the result.
 void CopyFildirBackup(const Text& source, const Text& target);

@@ -33,7 +33,10 @@ void UpdateRecord(SharedFile& fildir, int32_t recordNumber) {
   if (FileExists(record.FilePath)) {
     // A file that exists but cannot be opened keeps the size on record.
     const int32_t size = GetFileSize(record.FilePath);
-    if (size >= 0) record.FileSize = size;
+    if (size >= 0)
+      record.FileSize = size;
+    else
+      ReportFileWarning("size not updated: cannot open", record.FilePath, OpenCause(record.FilePath, kReadDenyNone));
   }
   WriteFildirDateTimeSize(record, raw.data());
   SeekRecord(fildir, recordNumber);

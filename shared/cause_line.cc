@@ -32,7 +32,7 @@ void SetCauseProgram(const char* name) { program = name; }
 const char* CauseProgram() { return program; }
 
 std::string CauseText(const std::string& what, const std::string& dosName, const FileCause& cause) {
-  std::string text = what + " " + dosName;
+  std::string text = dosName.empty() ? what : what + " " + dosName;
   if (!cause.where.empty()) text += " (" + cause.where + ")";
   if (!cause.reason.empty()) text += ": " + cause.reason;
   return text;

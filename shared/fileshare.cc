@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "shared/cause_line.h"
 #include "shared/clock.h"
 #include "shared/dospath.h"
 #include "shared/program_exit.h"
@@ -36,10 +39,13 @@ void Release(SharedFile& f) {
   if (!f.standardStream) CloseQuietly(f.fd);
   f.fd = -1;
   CloseQuietly(f.lockFd);
-  if (f.created && !f.tempPath.empty()) unlink(f.tempPath.c_str());
+  if (f.created && !f.tempName.empty()) unlinkat(f.dirFd, f.tempName.c_str(), 0);
+  CloseQuietly(f.dirFd);
   f.created = false;
+  f.replacesFile = false;
   f.standardStream = false;
-  f.tempPath.clear();
+  f.tempName.clear();
+  f.targetName.clear();
   f.targetPath.clear();
   f.writeBuffer.clear();
   f.position = 0;
@@ -62,50 +68,51 @@ bool AttachStandardStream(SharedFile& f, int fd, uint32_t recordSize) {
   return true;
 }
 
+// Marks the outcome of a name whose entry is no regular file.
+bool RefuseNotRegular(SharedFile& f, const ResolvedEntry& entry) {
+  f.outcome = entry.outcome;
+  f.outcome.failure = PathFailure::kNotRegularFile;
+  f.outcome.fileType = entry.st.st_mode & S_IFMT;
+  return false;
+}
+
 // One attempt to open an existing file with the access and sharing of mode.
 bool AttemptOpen(SharedFile& f, uint32_t recordSize, const ShareMode& mode) {
-  const std::string host = ResolveExisting(f.name);
-  if (host.empty()) return false;
-  // O_NONBLOCK only for the open itself, so that a FIFO cannot hang it.
-  const int fd = open(host.c_str(), (mode.write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  ResolvedEntry entry = ResolveExistingEntry(f.name);
+  f.outcome = entry.outcome;
+  if (!entry.outcome.ok()) return false;
+  if (!S_ISREG(entry.st.st_mode)) return RefuseNotRegular(f, entry);
+  const int fd = OpenEntry(entry, mode.write ? O_RDWR : O_RDONLY);
+  f.outcome = entry.outcome;
   if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !AcquireShareLock(fd, mode)) {
+  if (!AcquireShareLock(fd, mode)) {
     close(fd);
+    f.outcome.failure = PathFailure::kSharingConflict;
     return false;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   Attach(f, fd, recordSize);
   return true;
 }
 
-// The folder of a host path, with its trailing slash ("" for a bare name).
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-// Makes a fresh file of a new name beside target: fd (no name yet) is
+// Makes a fresh file of a new name beside target in dir: fd (no name yet) is
 // linked under it when fd >= 0, otherwise the file is created empty,
 // readable and writable, with the usual permissions (0666 less the umask) or
 // mode bits when given. Returns the descriptor of the named file, -1 on failure.
-int NameBeside(const std::string& target, std::string& tempPath, int modeBits, int fd) {
-  const std::string dir = FolderOf(target);
-  const std::string name = target.substr(dir.size());
+int NameBeside(int dirFd, const std::string& target, std::string& tempName, int modeBits, int fd) {
   static unsigned counter = 0;
   for (int tries = 0; tries < 100; ++tries) {
-    const std::string candidate = dir + "." + name + ".qz" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    const std::string candidate = "." + target + ".qz" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     if (fd >= 0) {
       const std::string self = "/proc/self/fd/" + std::to_string(fd);
-      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        tempPath = candidate;
+      if (linkat(AT_FDCWD, self.c_str(), dirFd, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        tempName = candidate;
         return fd;
       }
     } else {
-      const int created = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      const int created = openat(dirFd, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (created >= 0) {
         if (modeBits >= 0) fchmod(created, static_cast<mode_t>(modeBits));
-        tempPath = candidate;
+        tempName = candidate;
         return created;
       }
     }
@@ -114,31 +121,27 @@ int NameBeside(const std::string& target, std::string& tempPath, int modeBits, i
   return -1;
 }
 
-// Opens the file that will replace target. Where the file system allows it,
-// the file has no name until it is complete (CloseFile names it), so that a
-// program killed while writing leaves nothing behind; tempPath is then empty.
-// Elsewhere it is a named temporary file beside target.
-int CreateTempBeside(const std::string& target, std::string& tempPath, int modeBits) {
-  tempPath.clear();
-  const std::string dir = FolderOf(target);
-  const int fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    if (modeBits >= 0) fchmod(fd, static_cast<mode_t>(modeBits));
-    return fd;
-  }
-  return NameBeside(target, tempPath, modeBits, -1);
+// Opens the file that will replace target in dir. Where the file system
+// allows it, the file has no name until it is complete (CloseFile names it),
+// so that a program killed while writing leaves nothing behind; tempName is
+// then empty. Elsewhere it is a named temporary file beside target.
+int CreateTempBeside(int dirFd, const std::string& target, std::string& tempName) {
+  tempName.clear();
+  const int fd = openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) return fd;
+  return NameBeside(dirFd, target, tempName, -1, -1);
 }
 
 // Gives a complete unnamed file its temporary name beside its target: a link
 // where the system can make one, else a copy of its bytes.
 void NameUnnamedFile(SharedFile& f) {
-  const int modeBits = [&] {
-    struct stat st {};
-    return fstat(f.fd, &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
-  }();
-  if (NameBeside(f.targetPath, f.tempPath, modeBits, f.fd) >= 0) return;
-  const int copy = NameBeside(f.targetPath, f.tempPath, modeBits, -1);
+  struct stat st {};
+  const bool stated = fstat(f.fd, &st) == 0;
+  const int modeBits = stated ? static_cast<int>(st.st_mode & 07777) : -1;
+  if (NameBeside(f.dirFd, f.targetName, f.tempName, modeBits, f.fd) >= 0) return;
+  const int copy = NameBeside(f.dirFd, f.targetName, f.tempName, modeBits, -1);
   if (copy < 0) RaiseIoError(101, f.name, "cannot name the new file: " + ErrnoText());
+  if (stated && fchown(copy, st.st_uid, st.st_gid) == 0) fchmod(copy, static_cast<mode_t>(modeBits));
   std::vector<char> buffer(kCopyBufferSize);
   bool ok = true;
   for (int64_t offset = 0;;) {
@@ -159,37 +162,67 @@ void NameUnnamedFile(SharedFile& f) {
   if (!ok) RaiseIoError(101, f.name, "cannot write the file to disk: " + ErrnoText());
 }
 
-// One attempt to create a file (read-write, compatibility mode). A regular
-// file is written to a temporary file beside it and renamed over it on close;
-// the file it replaces is held meanwhile with the create's sharing locks.
-// Devices and pipes are written directly.
-bool AttemptCreate(SharedFile& f, uint32_t recordSize) {
-  std::string host = ResolveForCreate(f.name);
-  if (host.empty()) return false;
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+std::string OwnerText(int fd) {
   struct stat st {};
-  int modeBits = -1;
+  if (fstat(fd, &st) != 0) return "of unknown owner";
+  return "owned by " + UserText(st.st_uid) + ", group " + GroupText(st.st_gid) + ", mode " + ModeText(st.st_mode);
+}
+
+// Gives the new file of a create the owner, group and mode of the file it
+// replaces, when that file belongs to root or the running user. A file of
+// anyone else hands nothing on. Either way the file is written.
+void KeepOwnership(const SharedFile& f, const struct stat& old) {
+  const std::string where = f.name + ": " + f.targetPath;
+  if (old.st_uid != 0 && old.st_uid != geteuid()) {
+    ReportWarning(where + " was owned by " + UserText(old.st_uid) + ", not root or the running user: the new file is " +
+           OwnerText(f.fd));
+    return;
+  }
+  struct stat now {};
+  if (fstat(f.fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+      fchown(f.fd, old.st_uid, old.st_gid) != 0) {
+    const std::string why = ErrnoText();
+    ReportWarning(where + ": cannot keep owner " + UserText(old.st_uid) + " and group " + GroupText(old.st_gid) + " (" +
+           why + "): the new file is " + OwnerText(f.fd));
+  }
+  fchmod(f.fd, old.st_mode & 07777);
+}
+
+// One attempt to create a file (read-write, compatibility mode). The file
+// is written to a temporary file beside its target and renamed over it on
+// close; the file it replaces is held meanwhile with the create's sharing
+// locks. Only a regular file is replaced.
+bool AttemptCreate(SharedFile& f, uint32_t recordSize) {
+  ResolvedEntry entry = ResolveCreateEntry(f.name);
+  f.outcome = entry.outcome;
+  if (!entry.outcome.ok()) return false;
   int lockFd = -1;
-  if (stat(host.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return false;
-    if (!S_ISREG(st.st_mode)) {
-      const int fd = open(host.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-      if (fd < 0) return false;
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      Attach(f, fd, recordSize);
-      return true;
+  if (entry.exists()) {
+    if (!S_ISREG(entry.st.st_mode)) return RefuseNotRegular(f, entry);
+    lockFd = OpenEntry(entry, O_RDONLY);
+    // A file this user may not read is replaced without the hold.
+    if (lockFd < 0 && entry.outcome.failure == PathFailure::kChanged) {
+      f.outcome = entry.outcome;
+      return false;
     }
-    char real[PATH_MAX];
-    if (realpath(host.c_str(), real) != nullptr) host = real;   // replace what a link points to
-    modeBits = static_cast<int>(st.st_mode & 07777);
-    lockFd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    entry.outcome.failure = PathFailure::kNone;
     if (lockFd >= 0 && !AcquireShareLock(lockFd, CreateShareMode())) {
       close(lockFd);
+      f.outcome.failure = PathFailure::kSharingConflict;
       return false;
     }
   }
-  std::string tempPath;
-  const int fd = CreateTempBeside(host, tempPath, modeBits);
+  std::string tempName;
+  const int fd = CreateTempBeside(entry.dirFd, entry.name, tempName);
   if (fd < 0) {
+    f.outcome.failure = PathFailure::kSystemError;
+    f.outcome.error = errno;
     CloseQuietly(lockFd);
     return false;
   }
@@ -197,8 +230,12 @@ bool AttemptCreate(SharedFile& f, uint32_t recordSize) {
   Attach(f, fd, recordSize);
   f.lockFd = lockFd;
   f.created = true;
-  f.tempPath = tempPath;
-  f.targetPath = host;
+  f.dirFd = std::exchange(entry.dirFd, -1);
+  f.tempName = tempName;
+  f.targetName = entry.name;
+  f.targetPath = entry.outcome.hostPath;
+  f.replacesFile = entry.exists();
+  if (f.replacesFile) KeepOwnership(f, entry.st);
   return true;
 }
 
@@ -385,10 +422,10 @@ void CloseFile(SharedFile& f) {
     const bool synced = fsync(f.fd) == 0;
     f.syncer.reset();
     if (!synced) RaiseIoError(101, f.name, "cannot write the file to disk: " + ErrnoText());
-    if (f.tempPath.empty()) NameUnnamedFile(f);
-    if (rename(f.tempPath.c_str(), f.targetPath.c_str()) != 0)
+    if (f.tempName.empty()) NameUnnamedFile(f);
+    if (renameat(f.dirFd, f.tempName.c_str(), f.dirFd, f.targetName.c_str()) != 0)
       RaiseIoError(101, f.name, "cannot replace the file: " + ErrnoText());
-    f.tempPath.clear();
+    f.tempName.clear();
   }
   Release(f);
 }
@@ -419,8 +456,18 @@ static ssize_t StableRead(int fd, std::vector<char>& buffer, std::vector<char>& 
   return n;
 }
 
-uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, uint8_t destMode,
-                       bool deleteSource) {
+namespace {
+
+// The copy's new file is no more open to others than its source.
+void LimitModeToSource(int sourceFd, int destFd) {
+  struct stat source {}, dest {};
+  if (fstat(sourceFd, &source) == 0 && fstat(destFd, &dest) == 0 && (dest.st_mode & ~source.st_mode & 0777) != 0)
+    fchmod(destFd, dest.st_mode & source.st_mode & 0777);
+}
+
+// recordSize 0: any length is whole.
+uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceMode, uint8_t destMode,
+             bool deleteSource, uint32_t recordSize) {
   if (Upper_String(source) == Upper_String(dest)) return kCopyOk;
   if (source.empty()) return kCopySourceNotOpened;
   if (dest.empty()) return kCopyDestNotCreated;
@@ -432,6 +479,7 @@ uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8
   SharedFile out(dest);
   CreateShared(out, 1, opened, destMode, 10, 10);
   if (!opened) return kCopyDestNotCreated;
+  LimitModeToSource(in.fd, out.fd);
 
   std::vector<char> buffer(kCopyBufferSize), again(kCopyBufferSize);
   bool complete = true;   // every byte read was written, and no read failed
@@ -455,6 +503,10 @@ uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8
     AbandonFile(out);   // the previous destination stays as it was
     return kCopyShortWrite;
   }
+  if (recordSize != 0 && offset % recordSize != 0 && out.replacesFile) {
+    AbandonFile(out);
+    return kCopyKeptNotWhole;
+  }
   if (stamped) {
     const timespec times[2] = {st.st_atim, st.st_mtim};
     futimens(out.fd, times);
@@ -467,6 +519,18 @@ uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8
   }
   if (deleteSource && !DeleteFile(source)) return kCopyDeleteFailed;
   return kCopyOk;
+}
+
+}  // namespace
+
+uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, uint8_t destMode,
+                       bool deleteSource) {
+  return Copy(source, dest, sourceMode, destMode, deleteSource, 0);
+}
+
+uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode,
+                             uint8_t destMode, uint32_t recordSize) {
+  return Copy(source, dest, sourceMode, destMode, false, recordSize);
 }
 
 int32_t GetFileSize(const std::string& name) {
@@ -482,27 +546,26 @@ int32_t GetFileSize(const std::string& name) {
 
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
-  const std::string host = ResolveExisting(name);
-  if (host.empty()) return false;
-  struct stat st {};
-  if (stat(host.c_str(), &st) != 0) return errno == EACCES;
-  return !S_ISDIR(st.st_mode);
+  const ResolvedEntry entry = ResolveExistingEntry(name);
+  if (!entry.outcome.ok()) return CountsAsFound(entry.outcome);
+  return !S_ISDIR(entry.st.st_mode);
 }
 
 // Refused, as under DOS file sharing, while another open holds the file.
 bool DeleteFile(const std::string& name) {
   if (name.empty()) return false;
-  const std::string host = ResolveExisting(name);
-  if (host.empty()) return false;
-  struct stat st {};
-  if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd >= 0) {
-    const bool held = HeldByOthers(fd);
-    close(fd);
-    if (held) return false;
+  ResolvedEntry entry = ResolveExistingEntry(name);
+  if (!entry.outcome.ok() || S_ISDIR(entry.st.st_mode)) return false;
+  if (S_ISREG(entry.st.st_mode)) {
+    const int fd = OpenEntry(entry, O_RDONLY);
+    if (fd < 0 && entry.outcome.failure == PathFailure::kChanged) return false;
+    if (fd >= 0) {
+      const bool held = HeldByOthers(fd);
+      close(fd);
+      if (held) return false;
+    }
   }
-  return unlink(host.c_str()) == 0;
+  return unlinkat(entry.dirFd, entry.name.c_str(), 0) == 0;
 }
 
 namespace {

@@ -1,7 +1,10 @@
 // File access under DOS sharing modes with bounded retries, and the small
 // file services around it. Every name is a DOS name ("C:\BBS\FILDIR") that
-// goes through the one path resolver (dospath.h); sharing modes are emulated
-// with open-file-description locks (sharelock.h).
+// goes through the one path resolver (dospath.h) and its rule for links;
+// sharing modes are emulated with open-file-description locks (sharelock.h).
+// Only regular files are read or replaced: a folder, device, FIFO or socket
+// at a name is refused, as is a link that the resolver does not follow; the
+// file's outcome, and the caller's cause line (open_cause.h), tell why.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "shared/dospath.h"
 #include "shared/write_behind.h"
 
 // DOS access-and-sharing bytes used by the system.
@@ -22,14 +26,18 @@ struct SharedFile {
   uint32_t recordSize = 1;     // bytes per record for the record operations
   int fd = -1;
   bool standardStream = false;
-  bool created = false;        // made by a create: written beside targetPath, renamed on close
-  std::string tempPath;        // host path of the file being written; empty while it has no name
-  std::string targetPath;      // host path it replaces on close
+  bool created = false;        // made by a create: written beside its target, renamed over it on close
+  int dirFd = -1;              // a create's folder, which holds the file being written and its target
+  std::string tempName;        // name of the file being written in dirFd; empty while it has no name
+  std::string targetName;      // name it takes in dirFd on close
+  std::string targetPath;      // host path of the target, for messages
+  bool replacesFile = false;   // a create whose target existed
   std::string writeBuffer;     // pending output (text files, 20000 bytes)
   int64_t position = 0;        // byte position for the record operations
   int lockFd = -1;             // a create's hold on the file it replaces (its sharing locks)
   bool seekable = true;        // false for pipes and terminals: plain read and write
   WriteBehindHandle syncer;    // a created file's background syncs while it is written
+  PathOutcome outcome;         // how the last open or create found the name: why it failed, where
 
   SharedFile() = default;
   explicit SharedFile(std::string dosName) : name(std::move(dosName)) {}
@@ -63,17 +71,30 @@ int64_t FilePosRecords(const SharedFile& f);
 int64_t FileSizeBytes(SharedFile& f);
 int64_t FileSizeRecords(SharedFile& f);                            // whole records only
 bool EndOfFile(SharedFile& f);                                     // no whole record left at the position
-// Flushes and closes. A created file is synced and renamed over its target
-// (keeping the old target's permission bits). Write errors raise IoError 101.
+// Flushes and closes. A created file is synced and renamed over its target.
+// Write errors raise IoError 101.
+//
+// A create that replaces a file gives the new one the old one's owner, group
+// and mode when the old one belongs to root or the running user; a file of
+// anyone else hands nothing on (the new one is the running user's, with the
+// default group and mode), and standard error says so, as it does when the
+// owner cannot be set.
 void CloseFile(SharedFile& f);
 // Closes without keeping what was written to a created file.
 void AbandonFile(SharedFile& f);
 
-// Copy results.
+// Copy results. kCopyKeptNotWhole: a copy of records found the source not a
+// whole number of records and left the existing destination as it was.
 constexpr uint8_t kCopyOk = 0, kCopySourceNotOpened = 1, kCopyDestNotCreated = 2, kCopyShortWrite = 3,
-                  kCopyDeleteFailed = 4;
+                  kCopyDeleteFailed = 4, kCopyKeptNotWhole = 5;
+// The copy is never readable or writable by more than its source.
 uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, uint8_t destMode,
                        bool deleteSource);
+// A copy of a file of records (not deleted): when the bytes read are not a
+// whole number of records and the destination exists, the destination stays
+// untouched (kCopyKeptNotWhole); with no destination yet the copy is made.
+uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode,
+                             uint8_t destMode, uint32_t recordSize);
 
 int32_t GetFileSize(const std::string& name);   // -1 when it cannot be opened
 bool FileExists(const std::string& name);

@@ -44,22 +44,64 @@ void SplitDosName(const std::string& dosName, std::string& drive, std::vector<st
   if (!part.empty()) components.push_back(part);
 }
 
+std::string NotRegularText(const ResolvedEntry& entry) {
+  PathOutcome outcome = entry.outcome;
+  outcome.failure = PathFailure::kNotRegularFile;
+  outcome.fileType = entry.st.st_mode & S_IFMT;
+  return FailureText(outcome);
+}
+
+// The reason the resolved entry cannot be opened with mode, or busy. The
+// entry is opened as the open itself does, never through a link the
+// resolver refused.
+std::string OpenReason(ResolvedEntry& entry, const ShareMode& mode) {
+  if (S_ISDIR(entry.st.st_mode)) return ErrorText(EISDIR);
+  if (!S_ISREG(entry.st.st_mode)) return NotRegularText(entry);
+  const int fd = OpenEntry(entry, mode.write ? O_RDWR : O_RDONLY);
+  if (fd < 0) return FailureText(entry.outcome);
+  AcquireShareLock(fd, mode);
+  close(fd);
+  return kBusy;
+}
+
+// A path relative to the current folder, made absolute for the line.
+std::string Absolute(std::string path) {
+  if (path.starts_with("/")) return path;
+  if (path.starts_with("./")) path.erase(0, 2);
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return std::string(cwd) + (path.empty() || path == "." ? "" : "/" + path);
+}
+
+// The reason a name that does not resolve cannot be had: what the system
+// says of the path it stands for (a missing folder, a name too long, a file
+// where a folder should be), or that it does not exist.
+std::string UnresolvedReason(const std::string& where) {
+  struct stat st {};
+  if (lstat(where.c_str(), &st) != 0) return ErrorText(errno);
+  return ErrorText(ENOENT);
+}
+
+// The host folder a name's components start from: the drive's mapping, the
+// root, or the current folder.
+std::string BaseFolder(const std::string& drive) {
+  if (drive.size() == 2) {
+    return DriveFolder(drive[0]);   // "" when the drive is not mapped
+  }
+  if (!drive.empty()) return "/";
+  char cwd[4096];
+  return getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The reason an existing host path cannot be opened with mode, or busy.
-std::string OpenReason(const std::string& host, const ShareMode& mode) {
-  struct stat st {};
-  if (stat(host.c_str(), &st) != 0) return ErrorText(errno);
-  if (S_ISDIR(st.st_mode)) return ErrorText(EISDIR);
-  const int fd = open(host.c_str(), (mode.write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return ErrorText(errno);
-  AcquireShareLock(fd, mode);
-  close(fd);
-  return kBusy;
+// A link not followed, or too many: the resolver's own words.
+bool RefusedByTheLinkRule(const PathOutcome& outcome) {
+  return outcome.failure == PathFailure::kForeignLink || outcome.failure == PathFailure::kLinkLoop;
 }
 
 }  // namespace
@@ -68,21 +110,12 @@ char UnmappedDrive(const std::string& dosName) {
   std::string drive;
   std::vector<std::string> components;
   SplitDosName(dosName, drive, components);
-  if (drive.size() != 2) return 0;
-  const char letter = static_cast<char>(Upper_Char(drive[0]));
-  return DriveFolder(letter).empty() ? letter : 0;
-}
-
-// A path relative to the current folder, made absolute for the line.
-static std::string Absolute(std::string path) {
-  if (path.starts_with("/")) return path;
-  if (path.starts_with("./")) path.erase(0, 2);
-  char cwd[4096];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-  return std::string(cwd) + (path.empty() || path == "." ? "" : "/" + path);
+  if (drive.size() != 2 || !BaseFolder(drive).empty()) return 0;
+  return static_cast<char>(Upper_Char(drive[0]));
 }
 
 std::string WhereOf(const std::string& dosName) {
+  if (dosName.empty()) return "no name is set";
   if (const char letter = UnmappedDrive(dosName)) {
     const std::string d(1, letter);
     return "drive " + d + ": is not mapped (set QZ_DRIVE_" + d + " or add " + d + "= to the drive file)";
@@ -92,69 +125,65 @@ std::string WhereOf(const std::string& dosName) {
   std::string drive;
   std::vector<std::string> components;
   SplitDosName(dosName, drive, components);
-  // The longest folder prefix that exists, then the rest as written.
-  for (size_t kept = components.size(); kept-- > 0;) {
+  // The longest folder prefix that exists, then the rest as written; at
+  // least the drive's mapping, the root or the current folder.
+  for (size_t kept = components.size();; --kept) {
     std::string base;
-    if (kept == 0 && drive.empty()) {
-      char cwd[4096];
-      base = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+    if (kept == 0) {
+      base = BaseFolder(drive);
     } else {
       std::string prefix = drive;
       if (drive.size() == 2) prefix += "\\";
       for (size_t i = 0; i < kept; ++i) prefix += (i > 0 ? "\\" : "") + components[i];
       base = ResolveExisting(prefix);
     }
-    if (base.empty()) continue;
+    if (base.empty() && kept > 0) continue;
     for (size_t i = kept; i < components.size(); ++i) base += (base.ends_with("/") ? "" : "/") + components[i];
     return Absolute(base);
   }
-  return dosName;
 }
 
 FileCause OpenCause(const std::string& dosName, uint8_t mode) {
   FileCause cause{WhereOf(dosName), ""};
-  if (UnmappedDrive(dosName) != 0) return cause;
-  const std::string host = ResolveExisting(dosName);
-  if (host.empty()) {
-    cause.reason = ErrorText(ENOENT);
+  if (dosName.empty() || UnmappedDrive(dosName) != 0) return cause;
+  ResolvedEntry entry = ResolveExistingEntry(dosName);
+  if (!entry.outcome.ok()) {
+    cause.reason = RefusedByTheLinkRule(entry.outcome) ? FailureText(entry.outcome) : UnresolvedReason(cause.where);
     return cause;
   }
   ShareMode share;
   if (!DecodeShareMode(mode, share)) share.read = true;
-  cause.reason = OpenReason(host, share);
+  cause.reason = OpenReason(entry, share);
   return cause;
 }
 
 FileCause CreateCause(const std::string& dosName) {
   FileCause cause{WhereOf(dosName), ""};
-  if (UnmappedDrive(dosName) != 0) return cause;
-  const std::string host = ResolveForCreate(dosName);
-  if (host.empty()) {
-    cause.reason = ErrorText(ENOENT);
+  if (dosName.empty() || UnmappedDrive(dosName) != 0) return cause;
+  ResolvedEntry entry = ResolveCreateEntry(dosName);
+  if (!entry.outcome.ok()) {
+    cause.reason = RefusedByTheLinkRule(entry.outcome) ? FailureText(entry.outcome)
+                                                       : UnresolvedReason(FolderOf(cause.where));
     return cause;
   }
-  struct stat st {};
-  if (stat(host.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
+  if (entry.exists()) {
+    if (S_ISDIR(entry.st.st_mode)) {
       cause.reason = ErrorText(EISDIR);
       return cause;
     }
-    if (S_ISREG(st.st_mode)) {
-      const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-      const bool locked = fd >= 0 && !AcquireShareLock(fd, CreateShareMode());
-      if (fd >= 0) close(fd);
-      if (locked) {
-        cause.reason = kBusy;
-        return cause;
-      }
-    } else if (const int fd = open(host.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); fd < 0) {
-      cause.reason = ErrorText(errno);
+    if (!S_ISREG(entry.st.st_mode)) {
+      cause.reason = NotRegularText(entry);
       return cause;
-    } else {
-      close(fd);
+    }
+    const int fd = OpenEntry(entry, O_RDONLY);
+    const bool locked = fd >= 0 && !AcquireShareLock(fd, CreateShareMode());
+    if (fd >= 0) close(fd);
+    if (locked) {
+      cause.reason = kBusy;
+      return cause;
     }
   }
-  if (access(FolderOf(host).c_str(), W_OK | X_OK) != 0) cause.reason = ErrorText(errno);
+  if (faccessat(entry.dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0) cause.reason = ErrorText(errno);
   return cause;
 }
 

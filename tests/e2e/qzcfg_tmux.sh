@@ -107,6 +107,13 @@ head -c 20 "$WORK/board/VESKA.CFG" | tail -c 19 | grep -qF 'C:\BBS\BBSMAJOR.CNF'
 [ "$(cfg_byte 258)" = 1 ] || fail "directory 1 not saved as excluded"
 [ "$(cfg_byte 257)" = 0 ] || fail "directory 0 saved as excluded"
 
+# --show of the file the form saved gives what the form showed.
+(cd "$WORK/board" && "$BIN" --show > "$WORK/show.out" 2>&1) || fail "--show of the saved file failed: $(cat "$WORK/show.out")"
+for line in 'MbbsConfigPath=C:\BBS\BBSMAJOR.CNF' 'FilelistPath=FILES.TXT' 'BackupFildir=N' 'Sorted=N' \
+            'ExtendedAscii=Y' 'DirExcluded=1'; do
+  grep -qxF "$line" "$WORK/show.out" || fail "--show after the form's save lacks '$line': $(cat "$WORK/show.out")"
+done
+
 if [ -x "$VESKA" ]; then
   (cd "$WORK/board" && "$VESKA" > "$WORK/veska.out" 2>&1)
   [ -s "$WORK/board/FILES.TXT" ] || fail "qz-veska wrote no FILELIST to the saved path FILES.TXT"
@@ -131,6 +138,8 @@ check_given_back second
 run_cfg stop nosuchdir/veska.cfg
 check_given_back stop 1
 wait_for "Uable to create NOSUCHDIR/VESKA.CFG" || fail "stop: the message is not on the terminal after the run"
+grep -qF "qz-cfg: cannot create configuration file NOSUCHDIR/VESKA.CFG ($WORK/board/NOSUCHDIR/VESKA.CFG): No such file or directory" "$WORK/stop.err" ||
+  fail "stop: no cause on standard error: $(cat "$WORK/stop.err")"
 
 # ---- SIGTERM while the form runs: the terminal is given back ----
 run_cfg term

@@ -1,6 +1,7 @@
 // qz-veska run as a nightly job runs it: its own process, the options of
 // its command line, the cause of every failure stop and warning on standard
 // error, and the exit codes a script tells them apart by.
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -107,6 +108,8 @@ TEST_F(CommandLineRunTest, EveryFailureStopHasItsCauseOnStandardError) {
       {"FILFAT short", "filfat-size 3083\n", nullptr, {}, 1,
        "qz-veska: corrupt FILFAT C:\\BBS\\DATA\\FILFAT ($B/BBS/DATA/FILFAT): 3083 bytes, its three tables need "
        "3084\n"},
+      {"MBBS configuration not named", "cfg MbbsConfigPath \"\"\n", nullptr, {}, 1,
+       "qz-veska: cannot open MBBS configuration file (no name is set)\n"},
       {"FILELIST folder missing", "cfg FilelistPath \"C:\\NOWHERE\\FILELIST.TXT\"\n", nullptr, {}, 1,
        "qz-veska: cannot create FILELIST C:\\NOWHERE\\FILELIST.TXT ($B/NOWHERE/FILELIST.TXT): No such file or "
        "directory\n"},
@@ -123,6 +126,26 @@ TEST_F(CommandLineRunTest, EveryFailureStopHasItsCauseOnStandardError) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.err, InBoard(c.cause));
   }
+}
+
+// A drive mapped to a folder whose name is longer than the system takes,
+// and a file where a folder should be: the system's reason, not "busy".
+TEST_F(CommandLineRunTest, NamesTheSystemRefusesHaveItsReason) {
+  PrepareBoard("cfg MbbsConfigPath \"E:\\BBSMAJOR.CNF\"\n");
+  std::string longFolder;
+  while (longFolder.size() <= PATH_MAX) longFolder += "/folder";
+  setenv("QZ_DRIVE_E", longFolder.c_str(), 1);
+  const ProcessResult tooLong = Veska({});
+  unsetenv("QZ_DRIVE_E");
+  EXPECT_EQ(tooLong.exitCode, 1);
+  EXPECT_EQ(tooLong.err, "qz-veska: cannot open MBBS configuration file E:\\BBSMAJOR.CNF (" + longFolder +
+                             "/BBSMAJOR.CNF): File name too long\n");
+
+  PrepareBoard("cfg MbbsConfigPath \"C:\\VESKA.CFG\\BBSMAJOR.CNF\"\n");
+  const ProcessResult notFolder = Veska({});
+  EXPECT_EQ(notFolder.exitCode, 1);
+  EXPECT_EQ(notFolder.err, InBoard("qz-veska: cannot open MBBS configuration file C:\\VESKA.CFG\\BBSMAJOR.CNF "
+                                   "($B/VESKA.CFG/BBSMAJOR.CNF): Not a directory\n"));
 }
 
 // A sharing lock is "busy"; the same file missing or unreadable says so.

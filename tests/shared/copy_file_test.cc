@@ -107,11 +107,11 @@ TEST_F(CopyFileTest, ReadErrorGivesThreeAndKeepsThePreviousBackup) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 2) << "temporary file left";
 }
 
-TEST_F(CopyFileTest, FullDeviceGivesThree) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
+// Only regular files are replaced: a device at the name is not written to.
+TEST_F(CopyFileTest, DeviceAtTheDestinationGivesTwo) {
   dir_.Write("FILDIR.DAT", "abc");
   ASSERT_EQ(symlink("/dev/full", dir_.Path("FULL").c_str()), 0);
-  EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\FULL"), kCopyShortWrite);
+  EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\FULL"), kCopyDestNotCreated);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 // The one resolver from DOS names to host paths.
 #include "shared/dospath.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "shared/text.h"
 #include "support/temp_dir.h"
@@ -75,6 +81,155 @@ TEST_F(DosPathTest, RelativeNamesStartInTheCurrentFolder) {
   std::filesystem::current_path(dir_.path);
   EXPECT_EQ(std::filesystem::path(ResolveExisting("BBS\\DATA\\FILDIR.DAT")), "./bbs/data/fildir.dat");
   std::filesystem::current_path(old);
+}
+
+// The walk under the rule for links: a link of root or the running user is
+// followed, anyone else's ends the walk where it lies.
+struct LinkSpec {
+  std::string at;       // relative to the test folder
+  std::string target;   // as written into the link ("@/" starts with the test folder)
+  bool foreign = false; // owned by nobody
+};
+
+struct WalkCase {
+  const char* what;
+  std::vector<LinkSpec> links;
+  std::string dosName;
+  bool forCreate = false;
+  PathFailure failure = PathFailure::kNone;
+  std::string hostPath;   // relative to the test folder; "" = not checked
+  bool exists = true;     // the entry found exists (creates: replaces a file)
+  std::string ownFile;    // a plain file written first, relative to the test folder
+};
+
+class ResolverWalkTest : public DosPathTest {
+ protected:
+  void Plant(const LinkSpec& link) {
+    std::string target = link.target;
+    if (target.rfind("@/", 0) == 0) target = dir_.path + target.substr(1);
+    const std::string at = dir_.Path(link.at);
+    std::filesystem::create_directories(std::filesystem::path(at).parent_path());
+    ASSERT_EQ(symlink(target.c_str(), at.c_str()), 0) << at;
+    if (link.foreign) ASSERT_EQ(lchown(at.c_str(), 65534, 65534), 0) << at;
+  }
+};
+
+TEST_F(ResolverWalkTest, LinksAreFollowedOnlyWhenTrusted) {
+  dir_.Write("secret/victim", "root only");
+  dir_.Write("web/list.txt", "old");
+  const std::vector<WalkCase> cases{
+      {"own link to a file", {{"out/FILELIST.TXT", "@/web/list.txt"}}, "C:\\OUT\\FILELIST.TXT", false,
+       PathFailure::kNone, "web/list.txt"},
+      {"own link, created through", {{"out/FILELIST.TXT", "@/web/list.txt"}}, "C:\\OUT\\FILELIST.TXT", true,
+       PathFailure::kNone, "web/list.txt"},
+      {"own relative link with ..", {{"out/FILELIST.TXT", "../web/list.txt"}}, "C:\\OUT\\filelist.txt", false,
+       PathFailure::kNone, "out/../web/list.txt"},
+      {"own link found as a case variant", {{"out/filelist.txt", "@/web/list.txt"}}, "C:\\OUT\\FILELIST.TXT", true,
+       PathFailure::kNone, "web/list.txt"},
+      {"own link to a folder on the way", {{"lnk", "@/web"}}, "C:\\LNK\\LIST.TXT", false, PathFailure::kNone,
+       "web/list.txt"},
+      {"own dangling link: created under its target's name", {{"out/NEW.TXT", "@/web/new.txt"}},
+       "C:\\OUT\\NEW.TXT", true, PathFailure::kNone, "web/new.txt", false},
+      {"own dangling link: not found", {{"out/NEW.TXT", "@/web/new.txt"}}, "C:\\OUT\\NEW.TXT", false,
+       PathFailure::kMissing, "web/new.txt"},
+      {"link into a missing folder", {{"out/NEW.TXT", "@/none/new.txt"}}, "C:\\OUT\\NEW.TXT", true,
+       PathFailure::kMissing, "none"},
+      {"links in a loop", {{"out/A", "B"}, {"out/B", "A"}}, "C:\\OUT\\A", false, PathFailure::kLinkLoop, ""},
+      {"foreign link to a file", {{"out/FILELIST.TXT", "@/secret/victim", true}}, "C:\\OUT\\FILELIST.TXT", true,
+       PathFailure::kForeignLink, "out/FILELIST.TXT"},
+      {"foreign link as a case variant", {{"out/fildir.bak", "@/secret/victim", true}}, "C:\\OUT\\FILDIR.BAK", true,
+       PathFailure::kForeignLink, "out/fildir.bak"},
+      {"foreign link read", {{"out/LOGO.TXT", "@/secret/victim", true}}, "C:\\OUT\\LOGO.TXT", false,
+       PathFailure::kForeignLink, "out/LOGO.TXT"},
+      {"foreign link to a folder on the way", {{"lnk", "@/secret", true}}, "C:\\LNK\\VICTIM", false,
+       PathFailure::kForeignLink, "lnk"},
+      {"own link to a foreign one", {{"out/A", "B"}, {"out/B", "@/secret/victim", true}}, "C:\\OUT\\A", true,
+       PathFailure::kForeignLink, "out/B"},
+      {"exact name wins over a foreign variant", {{"out/list.txt", "@/secret/victim", true}}, "C:\\OUT\\LIST.TXT",
+       false, PathFailure::kNone, "out/LIST.TXT", true, "out/LIST.TXT"},
+  };
+  for (const WalkCase& c : cases) {
+    if (std::any_of(c.links.begin(), c.links.end(), [](const LinkSpec& l) { return l.foreign; }) && geteuid() != 0)
+      continue;   // only root can give a link to another user
+    std::filesystem::remove_all(dir_.Path("out"));
+    std::filesystem::remove_all(dir_.Path("lnk"));
+    std::filesystem::remove(dir_.Path("web/new.txt"));
+    std::filesystem::create_directories(dir_.Path("out"));
+    if (!c.ownFile.empty()) dir_.Write(c.ownFile, "mine");
+    for (const LinkSpec& link : c.links) Plant(link);
+    const ResolvedEntry entry = c.forCreate ? ResolveCreateEntry(c.dosName) : ResolveExistingEntry(c.dosName);
+    EXPECT_EQ(entry.outcome.failure, c.failure) << c.what << ": " << FailureText(entry.outcome);
+    if (!c.hostPath.empty())
+      EXPECT_EQ(std::filesystem::path(entry.outcome.hostPath), dir_.Path(c.hostPath)) << c.what;
+    if (c.failure == PathFailure::kForeignLink) {
+      EXPECT_EQ(entry.outcome.linkOwner, 65534u) << c.what;
+      EXPECT_NE(FailureText(entry.outcome).find("nobody"), std::string::npos) << FailureText(entry.outcome);
+    }
+    if (c.failure == PathFailure::kNone) {
+      EXPECT_EQ(entry.exists(), c.exists) << c.what;
+      EXPECT_FALSE(S_ISLNK(entry.st.st_mode)) << c.what;
+    }
+  }
+  EXPECT_EQ(dir_.Read("secret/victim"), "root only");
+}
+
+TEST_F(ResolverWalkTest, TheDriveMappingIsWalkedUnderTheSameRule) {
+  dir_.Write("real/FILDIR", "x");
+  Plant({"mine", "@/real"});
+  setenv("QZ_DRIVE_C", dir_.Path("mine").c_str(), 1);
+  EXPECT_TRUE(ResolveExistingEntry("C:\\FILDIR").outcome.ok());
+  if (geteuid() != 0) return;
+  Plant({"theirs", "@/real", true});
+  setenv("QZ_DRIVE_C", dir_.Path("theirs").c_str(), 1);
+  const ResolvedEntry entry = ResolveExistingEntry("C:\\FILDIR");
+  EXPECT_EQ(entry.outcome.failure, PathFailure::kForeignLink);
+  EXPECT_EQ(entry.outcome.hostPath, dir_.Path("theirs"));
+}
+
+TEST_F(ResolverWalkTest, OutcomesTellWhyAndWhere) {
+  dir_.Write("bbs/FILE", "x");
+  struct Case {
+    std::string dosName;
+    PathFailure failure;
+    int error;
+    std::string hostPath;
+  } cases[] = {
+      {"", PathFailure::kNoName, 0, ""},
+      {"Q:\\X", PathFailure::kDriveNotMapped, 0, ""},
+      {"C:\\BBS\\NONE\\X", PathFailure::kMissing, ENOENT, dir_.Path("bbs/NONE")},
+      {"C:\\BBS\\FILE\\X", PathFailure::kSystemError, ENOTDIR, dir_.Path("bbs/FILE")},
+  };
+  for (const Case& c : cases) {
+    const ResolvedEntry entry = ResolveExistingEntry(c.dosName);
+    EXPECT_EQ(entry.outcome.failure, c.failure) << c.dosName;
+    EXPECT_EQ(entry.outcome.error, c.error) << c.dosName;
+    EXPECT_EQ(entry.outcome.hostPath, c.hostPath) << c.dosName;
+  }
+  EXPECT_EQ(FailureText(ResolveExistingEntry("Q:\\X").outcome), "drive Q: is not mapped (QZ_DRIVE_Q is not set)");
+}
+
+TEST_F(ResolverWalkTest, AnEntryReplacedAfterItsLookUpIsNotOpened) {
+  dir_.Write("bbs/FILE", "first");
+  ResolvedEntry entry = ResolveExistingEntry("C:\\BBS\\FILE");
+  ASSERT_TRUE(entry.outcome.ok());
+  std::filesystem::remove(dir_.Path("bbs/FILE"));
+  ASSERT_EQ(symlink("/etc/passwd", dir_.Path("bbs/FILE").c_str()), 0);
+  EXPECT_EQ(OpenEntry(entry, O_RDONLY), -1);
+  EXPECT_EQ(entry.outcome.failure, PathFailure::kChanged);
+}
+
+TEST_F(ResolverWalkTest, TrustedHostFilesAreRegularFilesOnly) {
+  dir_.Write("map/drives", "C=/srv/bbs\n");
+  OpenedHostFile file = OpenTrustedHostFile(dir_.Path("map/drives"));
+  ASSERT_GE(file.fd, 0) << FailureText(file.outcome);
+  close(file.fd);
+  EXPECT_EQ(OpenTrustedHostFile(dir_.Path("map")).outcome.failure, PathFailure::kNotRegularFile);
+  EXPECT_EQ(OpenTrustedHostFile(dir_.Path("map/none")).outcome.failure, PathFailure::kMissing);
+  if (geteuid() != 0) return;
+  Plant({"map/planted", "@/map/drives", true});
+  file = OpenTrustedHostFile(dir_.Path("map/planted"));
+  EXPECT_EQ(file.fd, -1);
+  EXPECT_EQ(file.outcome.failure, PathFailure::kForeignLink);
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+#!/bin/sh
+# qz-veska on a host shared with other local users: whole runs as root on a
+# board whose output folder another user (nobody) can write, mode 0777 or
+# 1777. Links that nobody plants for FILELIST, the backup (also as a
+# lower-case variant), the LOGO-file and the configuration file are not
+# followed: the file's failure path is taken, standard error names the link
+# and its owner, and the root-only file it points to stays as it was. The
+# sysop's own link is replaced through; a device or FIFO at the FILELIST's
+# name is refused; a replaced FILELIST keeps a trusted owner's owner, group
+# and mode and takes nothing from a planted one; a FILDIR that is not a whole
+# number of records keeps the previous backup. The host's
+# fs.protected_symlinks plays no part: the refusals are qz-veska's own.
+#   sh tests/e2e/host_safety.sh BUILD_DIR SOURCE_DIR
+set -u
+build=$(cd "${1:?usage: host_safety.sh BUILD_DIR SOURCE_DIR}" && pwd)
+veska=$build/qz-veska
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+[ -x "$veska" ] && [ -x "$build/qz-mkboard" ] || { echo "FAIL: qz-veska and qz-mkboard must be built"; exit 1; }
+[ "$(id -u)" = 0 ] || { echo "SKIP: planting another user's links needs root"; exit 0; }
+command -v setpriv >/dev/null 2>&1 || { echo "FAIL: setpriv (util-linux) is needed"; exit 1; }
+
+umask 022
+work=$(mktemp -d "${TMPDIR:-/tmp}/qz-hostsafety.XXXXXX")
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT INT TERM
+chmod 0755 "$work"   # nobody must reach the shared folders below it
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+# A group other than root's for the owner-keeping case.
+group=www-data
+getent group "$group" >/dev/null || group=nogroup
+
+# A board whose FILELIST, backup and LOGO-file go to C:\OUT; the last FILDIR
+# record is in the extension chain, so cutting it short still lets the run
+# complete.
+cat >"$work/board.txt" <<'EOF'
+mbbs-config C:\BBS\BBSMAJOR.CNF
+data-path C:\BBS\DATA\
+dir 0 "General files"
+file 0 RULES.TXT desc="Board rules" date=1994-03-15 size=4120
+file 0 GAME.ZIP desc="A game" date=1995-02-01 size=2000
+file 0 TOOL.ZIP desc="A tool" date=1995-03-01 size=3000 chain
+cfg FilelistPath C:\OUT\FILELIST.TXT
+cfg BackupPath C:\OUT\FILDIR.BAK
+cfg BackupFildir yes
+cfg LogoPath C:\OUT\LOGO.TXT
+copy logo.txt C:\OUT\LOGO.TXT
+EOF
+printf 'The board logo\r\n' >"$work/logo.txt"
+"$build/qz-mkboard" "$work/board.txt" "$work/template" >/dev/null || { echo "FAIL: qz-mkboard"; exit 1; }
+
+# What nobody's links point to: root's own file in a folder only root may enter.
+mkdir -m 0700 "$work/secret"
+printf 'SECRET-TEXT\r\n' >"$work/secret/victim"
+chmod 0600 "$work/secret/victim"
+cp "$work/template/VESKA.CFG" "$work/secret/VESKA.CFG"
+victim_sum=$(cksum <"$work/secret/victim")
+
+# A fresh board for a case, its output folder of the given mode.
+new_board() {   # OUT_MODE
+  board=$work/case
+  rm -rf "$board"
+  cp -a "$work/template" "$board"
+  chmod 0755 "$board"
+  out=$board/OUT
+  chmod "$1" "$out"
+  rm -rf "$work/web"
+}
+
+run() {   # [CONFIG]
+  QZ_DRIVE_C=$board timeout 60 "$veska" "${1:-C:\\VESKA.CFG}" >"$work/console" 2>"$work/stderr" </dev/null
+  code=$?
+}
+
+# Sets up the case's folder contents.
+prepare() {   # CASE
+  case $1 in
+    foreign-filelist) as_nobody ln -s "$work/secret/victim" "$out/FILELIST.TXT" ;;
+    foreign-backup) as_nobody ln -s "$work/secret/victim" "$out/FILDIR.BAK" ;;
+    foreign-backup-lower) as_nobody ln -s "$work/secret/victim" "$out/fildir.bak" ;;
+    foreign-logo) rm "$out/LOGO.TXT" && as_nobody ln -s "$work/secret/victim" "$out/LOGO.TXT" ;;
+    foreign-config) as_nobody ln -s "$work/secret/VESKA.CFG" "$out/VESKA.CFG" ;;
+    own-link)
+      mkdir -p "$work/web"
+      printf 'old list\r\n' >"$work/web/filelist.txt"
+      chown "root:$group" "$work/web/filelist.txt"
+      chmod 0640 "$work/web/filelist.txt"
+      ln -s "$work/web/filelist.txt" "$out/FILELIST.TXT"
+      ;;
+    dev-null) ln -s /dev/null "$out/FILELIST.TXT" ;;
+    fifo) mkfifo "$out/FILELIST.TXT" ;;
+    kept-owner)
+      printf 'old list\r\n' >"$out/FILELIST.TXT"
+      chown "root:$group" "$out/FILELIST.TXT"
+      chmod 0640 "$out/FILELIST.TXT"
+      ;;
+    planted-file)
+      as_nobody sh -c 'printf "planted\r\n" >"$1" && chmod 0666 "$1"' sh "$out/FILELIST.TXT"
+      ;;
+    damaged-fildir)
+      QZ_DRIVE_C=$board "$veska" 'C:\VESKA.CFG' >/dev/null 2>&1 || fail "$1: the first run failed"
+      cp "$out/FILDIR.BAK" "$work/good.bak"
+      truncate -s 600 "$board/BBS/DATA/FILDIR"
+      ;;
+    damaged-fildir-no-backup) truncate -s 600 "$board/BBS/DATA/FILDIR" ;;
+  esac
+}
+
+expect_code() { [ "$code" = "$2" ] || fail "$1: exit code $code, expected $2; stderr: $(cat "$work/stderr")"; }
+expect_console() { grep -qxF -- "$2" "$work/console" || fail "$1: no console line '$2'"; }
+expect_stderr() { grep -qF -- "$2" "$work/stderr" || fail "$1: standard error lacks '$2': $(cat "$work/stderr")"; }
+refused='a link owned by nobody (uid 65534): not followed, as it belongs to neither root nor the running user'
+expect_refused() {   # CASE WHAT DOS-NAME LINK
+  expect_stderr "$1" "qz-veska: $2 $3 ($4): $refused"
+}
+expect_victim_kept() {
+  [ "$(cksum <"$work/secret/victim")" = "$victim_sum" ] || fail "$1: the root-only file was changed"
+}
+expect_link_to() {   # CASE NAME TARGET
+  [ -L "$out/$2" ] && [ "$(readlink "$out/$2")" = "$3" ] || fail "$1: $2 is no longer the link to $3"
+}
+owner_of() { stat -c '%U:%G %a' "$1"; }
+
+# The expected outcome of a case.
+check() {   # CASE
+  c=$1
+  case $c in
+    foreign-filelist)
+      expect_code "$c" 1
+      expect_console "$c" 'Unable to create C:\OUT\FILELIST.TXT'
+      expect_refused "$c" 'cannot create FILELIST' 'C:\OUT\FILELIST.TXT' "$out/FILELIST.TXT"
+      expect_link_to "$c" FILELIST.TXT "$work/secret/victim"
+      expect_victim_kept "$c"
+      ;;
+    foreign-backup | foreign-backup-lower)
+      name=FILDIR.BAK
+      [ "$c" = foreign-backup-lower ] && name=fildir.bak
+      expect_code "$c" 0
+      expect_console "$c" 'Unable to create C:\OUT\FILDIR.BAK'
+      expect_refused "$c" 'backup not made: cannot create' 'C:\OUT\FILDIR.BAK' "$out/$name"
+      expect_link_to "$c" "$name" "$work/secret/victim"
+      expect_victim_kept "$c"
+      [ "$(ls "$out" | grep -ci '^fildir.bak$')" = 1 ] || fail "$c: a backup was made beside the link"
+      ;;
+    foreign-logo)
+      expect_code "$c" 0
+      expect_console "$c" 'Error reading LOGO-file: C:\OUT\LOGO.TXT'
+      expect_refused "$c" 'LOGO-file not read:' 'C:\OUT\LOGO.TXT' "$out/LOGO.TXT"
+      ! grep -q SECRET "$out/FILELIST.TXT" || fail "$c: the secret went into the FILELIST"
+      expect_victim_kept "$c"
+      ;;
+    foreign-config)
+      expect_code "$c" 1
+      expect_console "$c" 'Configuration file C:\OUT\VESKA.CFG not found!'
+      expect_refused "$c" 'cannot open configuration file' 'C:\OUT\VESKA.CFG' "$out/VESKA.CFG"
+      [ ! -e "$out/FILELIST.TXT" ] || fail "$c: a FILELIST was written from the linked configuration"
+      ;;
+    own-link)
+      expect_code "$c" 0
+      expect_link_to "$c" FILELIST.TXT "$work/web/filelist.txt"
+      grep -q 'RULES.TXT' "$work/web/filelist.txt" || fail "$c: the linked file was not replaced"
+      [ "$(owner_of "$work/web/filelist.txt")" = "root:$group 640" ] ||
+        fail "$c: the linked file is $(owner_of "$work/web/filelist.txt")"
+      [ "$(ls -A "$work/web")" = filelist.txt ] || fail "$c: left beside the target: $(ls -A "$work/web")"
+      ;;
+    dev-null | fifo)
+      expect_code "$c" 1
+      expect_console "$c" 'Unable to create C:\OUT\FILELIST.TXT'
+      if [ "$c" = fifo ]; then
+        expect_stderr "$c" "cannot create FILELIST C:\\OUT\\FILELIST.TXT ($out/FILELIST.TXT): a FIFO, not a regular file"
+        [ -p "$out/FILELIST.TXT" ] || fail "$c: the FIFO was replaced"
+      else
+        expect_stderr "$c" "cannot create FILELIST C:\\OUT\\FILELIST.TXT (/dev/null): a character device, not a regular file"
+        [ -c /dev/null ] || fail "$c: /dev/null is no longer a device"
+      fi
+      ;;
+    kept-owner)
+      expect_code "$c" 0
+      [ "$(owner_of "$out/FILELIST.TXT")" = "root:$group 640" ] ||
+        fail "$c: FILELIST is $(owner_of "$out/FILELIST.TXT")"
+      [ ! -s "$work/stderr" ] || fail "$c: standard error: $(cat "$work/stderr")"
+      ;;
+    planted-file)
+      expect_code "$c" 0
+      [ "$(owner_of "$out/FILELIST.TXT")" = "root:root 644" ] ||
+        fail "$c: FILELIST is $(owner_of "$out/FILELIST.TXT")"
+      expect_stderr "$c" "qz-veska: C:\\OUT\\FILELIST.TXT: $out/FILELIST.TXT was owned by nobody"
+      expect_stderr "$c" "the new file is owned by root (uid 0), group root, mode 0644"
+      ;;
+    damaged-fildir)
+      expect_code "$c" 0
+      expect_console "$c" 'Backup kept: C:\BBS\DATA\FILDIR is not a whole number of records'
+      expect_stderr "$c" 'qz-veska: Backup kept: C:\BBS\DATA\FILDIR is not a whole number of records'
+      ! grep -qxF 'Copy successful' "$work/console" || fail "$c: the copy was reported as made"
+      cmp -s "$out/FILDIR.BAK" "$work/good.bak" || fail "$c: the previous backup was changed"
+      ;;
+    damaged-fildir-no-backup)
+      expect_code "$c" 0
+      expect_console "$c" 'Copy successful'
+      cmp -s "$out/FILDIR.BAK" "$board/BBS/DATA/FILDIR" || fail "$c: the backup is not a copy of FILDIR"
+      ;;
+  esac
+}
+
+config_of() { [ "$1" = foreign-config ] && echo 'C:\OUT\VESKA.CFG' || echo 'C:\VESKA.CFG'; }
+
+for mode in 0777 1777; do
+  for c in foreign-filelist foreign-backup foreign-backup-lower foreign-logo foreign-config; do
+    new_board "$mode"
+    prepare "$c"
+    run "$(config_of "$c")"
+    check "$c"
+    echo "ran $c in a $mode folder"
+  done
+done
+for c in own-link dev-null fifo kept-owner planted-file damaged-fildir damaged-fildir-no-backup; do
+  new_board 0777
+  prepare "$c"
+  run
+  check "$c"
+  echo "ran $c"
+done
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "all host-safety cases passed"
