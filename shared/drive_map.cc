@@ -1,7 +1,5 @@
 #include "shared/drive_map.h"
 
-#include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <mutex>
 
 #include "shared/cause_line.h"
+#include "shared/dospath.h"
 #include "shared/program_exit.h"
 
 namespace {
@@ -54,47 +53,18 @@ std::string ParseLine(std::string_view line, DriveFolders& folders, std::array<i
   return "";
 }
 
-std::string UserName(uid_t uid) {
-  const passwd* user = getpwuid(uid);
-  const std::string id = "uid " + std::to_string(uid);
-  return user != nullptr ? id + " (" + user->pw_name + ")" : id;
-}
-
 bool Trusted(uid_t owner) { return owner == geteuid() || owner == 0; }
 
-// Opens the file for reading with the link rule; -1 with the reason in error.
-int OpenTrusted(const std::string& path, std::string& error) {
-  struct stat link {};
-  if (lstat(path.c_str(), &link) != 0) {
-    error = std::strerror(errno);
-    return -1;
-  }
-  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-  if (S_ISLNK(link.st_mode)) {
-    if (!Trusted(link.st_uid)) {
-      error = "a symbolic link owned by " + UserName(link.st_uid) + ", neither this user nor root: not followed";
-      return -1;
-    }
-  } else {
-    flags |= O_NOFOLLOW;   // a link put there since the check is not followed
-  }
-  const int fd = open(path.c_str(), flags);
-  if (fd < 0) error = errno == ELOOP ? "became a symbolic link while it was opened" : std::strerror(errno);
-  return fd;
-}
-
+// Owner and mode of the opened file: no one but root or the running user
+// can have written it.
 bool CheckOpened(int fd, std::string& error) {
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     error = std::strerror(errno);
     return false;
   }
-  if (!S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    return false;
-  }
   if (!Trusted(st.st_uid)) {
-    error = "owned by " + UserName(st.st_uid) + ", neither this user nor root";
+    error = "owned by " + UserText(st.st_uid) + ", neither root nor the running user";
     return false;
   }
   if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
@@ -140,8 +110,12 @@ bool ParseDriveMap(std::string_view text, DriveFolders& folders, std::string& er
 }
 
 bool ReadDriveMapFile(const std::string& path, DriveFolders& folders, std::string& error) {
-  const int fd = OpenTrusted(path, error);
-  if (fd < 0) return false;
+  const OpenedHostFile opened = OpenTrustedHostFile(path);   // the link rule, regular files only
+  if (opened.fd < 0) {
+    error = FailureText(opened.outcome);
+    return false;
+  }
+  const int fd = opened.fd;
   std::string text;
   const bool read = CheckOpened(fd, error) && ReadAll(fd, text, error);
   close(fd);

@@ -19,10 +19,11 @@ using DriveFolders = std::array<std::string, 26>;
 // saying which ("line 3: ...").
 bool ParseDriveMap(std::string_view text, DriveFolders& folders, std::string& error);
 
-// Opens the file at the host path, checks that it may be trusted (a regular
-// file, owned by the running user or root, writable by no one else; a link
-// to it is followed only when the link too is owned by the running user or
-// root) and parses it. False with the reason in error.
+// Opens the file at the host path under the resolver's link rule (a link on
+// the way is followed only when it belongs to root or the running user),
+// checks that it may be trusted (a regular file, owned by root or the
+// running user, writable by no one else) and parses it. False with the
+// reason in error.
 bool ReadDriveMapFile(const std::string& path, DriveFolders& folders, std::string& error);
 
 // The mapping file of this process: $QZ_DRIVES when set and not empty,

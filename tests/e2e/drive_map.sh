@@ -97,7 +97,7 @@ refused missing none "" "No such file or directory"
 if [ "$(id -u)" = 0 ]; then
   nobody_uid=$(id -u nobody)
   refused theirs 644 "C=$board
-" "owned by uid $nobody_uid (nobody), neither this user nor root" nobody
+" "owned by nobody (uid $nobody_uid), neither root nor the running user" nobody
   if command -v setpriv >/dev/null 2>&1; then
     chown -R nobody:nogroup "$board"
     drive_file own 644 "C=$board

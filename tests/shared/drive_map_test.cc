@@ -83,13 +83,13 @@ TEST_F(DriveMapFileTest, OnlyAFileNoOneElseCanHaveWrittenIsRead) {
   }
   EXPECT_EQ(Refusal(dir_.Path("none")), "No such file or directory");
   dir_.Write("folder/x", "");
-  EXPECT_EQ(Refusal(dir_.Path("folder")), "not a regular file");
+  EXPECT_EQ(Refusal(dir_.Path("folder")), "a folder, not a regular file");
   ASSERT_EQ(mkfifo(dir_.Path("fifo").c_str(), 0644), 0);
-  EXPECT_EQ(Refusal(dir_.Path("fifo")), "not a regular file");   // opened without waiting for a writer
+  EXPECT_EQ(Refusal(dir_.Path("fifo")), "a FIFO, not a regular file");   // opened without waiting for a writer
   ASSERT_EQ(symlink(Good("target").c_str(), dir_.Path("own-link").c_str()), 0);
   EXPECT_EQ(Refusal(dir_.Path("own-link")), "");
   ASSERT_EQ(symlink("/dev/zero", dir_.Path("device-link").c_str()), 0);
-  EXPECT_EQ(Refusal(dir_.Path("device-link")), "not a regular file");
+  EXPECT_EQ(Refusal(dir_.Path("device-link")), "a character device, not a regular file");
   DriveFolders folders;
   std::string error;
   chmod(dir_.Write("bad", "C=/a\nC:/b\n").c_str(), 0644);
@@ -101,14 +101,20 @@ TEST_F(DriveMapFileTest, OnlyAFileNoOneElseCanHaveWrittenIsRead) {
 // C: for a job running as root.
 TEST_F(DriveMapFileTest, AnotherUsersFileOrLinkIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to hand a file to another user";
-  const std::string nobody = "uid " + std::to_string(NobodyUid()) + " (nobody)";
+  const std::string nobody = "nobody (uid " + std::to_string(NobodyUid()) + ")";
+  const std::string notFollowed = ": not followed, as it belongs to neither root nor the running user";
   const std::string file = Good("theirs");
   ASSERT_EQ(chown(file.c_str(), NobodyUid(), NogroupGid()), 0);
-  EXPECT_EQ(Refusal(file), "owned by " + nobody + ", neither this user nor root");
+  EXPECT_EQ(Refusal(file), "owned by " + nobody + ", neither root nor the running user");
   ASSERT_EQ(symlink(Good("mine").c_str(), dir_.Path("their-link").c_str()), 0);
   ASSERT_EQ(lchown(dir_.Path("their-link").c_str(), NobodyUid(), NogroupGid()), 0);
-  EXPECT_EQ(Refusal(dir_.Path("their-link")),
-            "a symbolic link owned by " + nobody + ", neither this user nor root: not followed");
+  EXPECT_EQ(Refusal(dir_.Path("their-link")), "a link owned by " + nobody + notFollowed);
+  // A link of theirs on the way to the file, too.
+  Good("etc/drives");
+  ASSERT_EQ(symlink(dir_.Path("etc").c_str(), dir_.Path("their-folder").c_str()), 0);
+  ASSERT_EQ(lchown(dir_.Path("their-folder").c_str(), NobodyUid(), NogroupGid()), 0);
+  EXPECT_EQ(Refusal(dir_.Path("their-folder/drives")), "a link owned by " + nobody + notFollowed);
+  EXPECT_EQ(Refusal(dir_.Path("etc/drives")), "");
 }
 
 // For an unprivileged user, root's file and the user's own are both good.
