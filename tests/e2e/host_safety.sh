@@ -49,11 +49,16 @@ EOF
 printf 'The board logo\r\n' >"$work/logo.txt"
 "$build/qz-mkboard" "$work/board.txt" "$work/template" >/dev/null || { echo "FAIL: qz-mkboard"; exit 1; }
 
-# What nobody's links point to: root's own file in a folder only root may enter.
-mkdir -m 0700 "$work/secret"
-printf 'SECRET-TEXT\r\n' >"$work/secret/victim"
-chmod 0600 "$work/secret/victim"
-cp "$work/template/VESKA.CFG" "$work/secret/VESKA.CFG"
+# What nobody's links point to: root's own files in a folder only root may
+# enter, made anew for every case.
+make_victims() {
+  rm -rf "$work/secret"
+  mkdir -m 0700 "$work/secret"
+  printf 'SECRET-TEXT\r\n' >"$work/secret/victim"
+  chmod 0600 "$work/secret/victim"
+  cp "$work/template/VESKA.CFG" "$work/secret/VESKA.CFG"
+}
+make_victims
 victim_sum=$(cksum <"$work/secret/victim")
 
 # A fresh board for a case, its output folder of the given mode.
@@ -65,6 +70,7 @@ new_board() {   # OUT_MODE
   out=$board/OUT
   chmod "$1" "$out"
   rm -rf "$work/web"
+  make_victims
 }
 
 run() {   # [CONFIG]
