@@ -3,6 +3,7 @@
 const std::vector<OptionEntry<CfgOptions>> kCfgOptionTable = {
     {"show", 0, nullptr, "print every setting as Name=value lines, change nothing", &CfgOptions::show},
     {"set", 0, "NAME=VALUE", "change one setting without the screen (may be repeated)", &CfgOptions::sets},
+    {"codepage", 0, "PAGE", "437 or 865: the texts' code page (default 865)", &CfgOptions::codepage},
     {"help", 'h', nullptr, "show this text and exit", &CfgOptions::help},
     {"version", 0, nullptr, "show the program's name and version and exit", &CfgOptions::version},
 };

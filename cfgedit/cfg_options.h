@@ -8,6 +8,7 @@
 struct CfgOptions {
   bool show = false;               // print every setting, touch nothing
   std::vector<std::string> sets;   // "Name=value", in the order given
+  std::string codepage;            // "437" or "865"; empty: QZ_CODEPAGE or 865
   bool help = false;
   bool version = false;
   bool configGiven = false;

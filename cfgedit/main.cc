@@ -8,6 +8,7 @@
 #include "cfgedit/script_run.h"
 #include "cfgedit/utility_run.h"
 #include "shared/cause_line.h"
+#include "shared/codepage.h"
 #include "shared/command_line.h"
 #include "shared/drive_map.h"
 #include "shared/fileshare.h"
@@ -51,6 +52,12 @@ int QzCfgMain(int argc, char** argv) {
   }
   if (options.help) return PrintInfo(CfgHelpText());
   if (options.version) return PrintInfo("QZ-CFG v2.01\n");
+  // The screen, the keys and the settings as text speak code page 865
+  // unless told otherwise.
+  if (std::string error; !SelectCodePage(CodePage::k865, options.codepage, "qz-cfg", error)) {
+    std::fputs(UsageErrorText("qz-cfg", error).c_str(), stderr);
+    return kCfgUsageErrorExit;
+  }
 
   // The configuration file operand, as the utility has always taken argv[1].
   std::vector<char*> args = {argv[0]};

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "textui/cp865.h"
+#include "shared/codepage.h"
 
 namespace {
 
@@ -41,19 +41,6 @@ const Setting kSettings[] = {
     {"DirExcluded", Kind::Table, &ConfigRecord::DirExcluded},
     {"ConfExcluded", Kind::Table, &ConfigRecord::ConfExcluded},
 };
-
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
 
 // The next character of UTF-8 text at i (moved past it); -1 when the bytes
 // there are not UTF-8.
@@ -140,10 +127,10 @@ std::string ShowValue(const Setting& s, const ConfigRecord& r) {
 std::string SetValue(const Setting& s, const std::string& value, ConfigRecord& r) {
   switch (s.kind) {
     case Kind::Path: {
-      std::string cp865;
-      if (std::string reason = TextToCp865(value, cp865); !reason.empty()) return reason;
-      if (cp865.size() > kPathCapacity) return "is longer than " + std::to_string(kPathCapacity) + " characters";
-      r.*std::get<std::string ConfigRecord::*>(s.field) = cp865;
+      std::string bytes;
+      if (std::string reason = TextToCodePage(value, bytes); !reason.empty()) return reason;
+      if (bytes.size() > kPathCapacity) return "is longer than " + std::to_string(kPathCapacity) + " characters";
+      r.*std::get<std::string ConfigRecord::*>(s.field) = bytes;
       return "";
     }
     case Kind::Order:
@@ -170,34 +157,34 @@ std::string SetValue(const Setting& s, const std::string& value, ConfigRecord& r
 
 }  // namespace
 
-std::string ShowText(const std::string& cp865) {
+std::string ShowText(const std::string& bytes) {
   std::string out;
-  for (char c : cp865) {
+  for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (IsControl(b)) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
       out += escaped;
     } else {
-      AppendUtf8(out, b < 0x80 ? b : Cp865_Unicode[b]);
+      AppendUtf8(out, CodePageChar(BoardCodePage(), b));
     }
   }
   return out;
 }
 
-std::string TextToCp865(const std::string& utf8, std::string& cp865) {
-  cp865.clear();
+std::string TextToCodePage(const std::string& utf8, std::string& bytes) {
+  bytes.clear();
   for (size_t i = 0; i < utf8.size();) {
     const long u = NextUtf8(utf8, i);
     if (u < 0) return "is not UTF-8 text";
     if (u < 0x20 || u == 0x7F) return "holds a control character";
-    const int c = Unicode_To_Cp865(static_cast<char32_t>(u));
+    const int c = CodePageByteOf(BoardCodePage(), static_cast<char32_t>(u));
     if (c < 0) {
       std::string character;
       AppendUtf8(character, static_cast<char32_t>(u));
-      return "holds '" + character + "', which code page 865 does not have";
+      return "holds '" + character + "', which code page " + CodePageName(BoardCodePage()) + " does not have";
     }
-    cp865 += static_cast<char>(c);
+    bytes += static_cast<char>(c);
   }
   return "";
 }

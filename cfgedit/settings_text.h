@@ -6,7 +6,7 @@
 #include "shared/config_record.h"
 
 // Every setting, one "Name=value" line each, in the record's order. Texts
-// are shown converted from code page 865 to UTF-8, control characters as
+// are shown converted from the run's code page to UTF-8, control characters as
 // \xNN; Booleans Y or N; the exclusion tables as ranges ("3,7-9").
 std::string SettingsText(const ConfigRecord& record);
 
@@ -15,6 +15,6 @@ std::string SettingsText(const ConfigRecord& record);
 std::string ApplySetting(const std::string& assignment, ConfigRecord& record);
 
 // The pieces, for the tests.
-std::string ShowText(const std::string& cp865);
-// UTF-8 text to code page 865; the reason it cannot be, empty when it can.
-std::string TextToCp865(const std::string& utf8, std::string& cp865);
+std::string ShowText(const std::string& bytes);
+// UTF-8 text to the run's code page; the reason it cannot be, empty when it can.
+std::string TextToCodePage(const std::string& utf8, std::string& bytes);

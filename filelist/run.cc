@@ -15,6 +15,7 @@
 #include "filelist/veska_options.h"
 #include "shared/cause_line.h"
 #include "shared/clock.h"
+#include "shared/codepage.h"
 #include "shared/console.h"
 #include "shared/drive_map.h"
 #include "shared/open_cause.h"
@@ -229,6 +230,7 @@ int QzVeskaMain(int argc, char** argv) {
   if (const std::string error = ParseVeskaCommandLine(argc, argv, options); !error.empty()) return UsageError(error);
   if (options.help) return PrintInfo(VeskaHelpText());
   if (options.version) return PrintInfo(std::string(kProgramText) + "\n");
+  if (std::string error; !SelectCodePage(CodePage::k437, options.codepage, "qz-veska", error)) return UsageError(error);
   SetConsoleQuiet(options.quiet);
   ResetWarnings();
   const uint64_t startMs = MonotonicMs();

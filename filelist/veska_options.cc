@@ -5,6 +5,7 @@ const std::vector<OptionEntry<VeskaOptions>> kVeskaOptionTable = {
     {"strict", 0, nullptr, "exit with status 3 when the run ended with a warning", &VeskaOptions::strict},
     {"check", 0, nullptr, "check every file the run would use; write nothing", &VeskaOptions::check},
     {"summary", 0, nullptr, "end with one line of the run's figures", &VeskaOptions::summary},
+    {"codepage", 0, "PAGE", "437 or 865: the board's code page (default 437)", &VeskaOptions::codepage},
     {"help", 'h', nullptr, "show this text and exit", &VeskaOptions::help},
     {"version", 0, nullptr, "show the program's name and version and exit", &VeskaOptions::version},
 };

@@ -10,6 +10,7 @@ struct VeskaOptions {
   bool strict = false;    // a run that ended with a warning exits kStrictWarningExit
   bool check = false;     // check the files the run would use, write nothing
   bool summary = false;   // a last line of figures
+  std::string codepage;    // "437" or "865"; empty: QZ_CODEPAGE or 437
   bool help = false;
   bool version = false;
   bool configGiven = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shared/codepage.h"
 #include "shared/program_exit.h"
 
 namespace {
@@ -16,26 +17,6 @@ bool quiet = false;
 int alerts = 0;        // ConsoleAlerts alive
 bool midLine = false;  // the last text shown did not end in a line feed
 
-// Code page 437, bytes 128 to 255.
-const char* const kCp437High[128] = {
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç",
-    "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù",
-    "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º",
-    "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖",
-    "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟",
-    "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫",
-    "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ",
-    "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈",
-    "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
-};
-
 void Emit(std::string_view text, bool convert = true) {
   if (text.empty() || (quiet && alerts == 0)) return;
   midLine = text.back() != '\n';
@@ -44,7 +25,7 @@ void Emit(std::string_view text, bool convert = true) {
     return;
   }
   // A console that cannot take the text is an I/O error of the run (101).
-  const std::string converted = convert ? Cp437ToUtf8(text) : std::string(text);
+  const std::string converted = convert ? CodePageToUtf8(BoardCodePage(), text) : std::string(text);
   if (std::fwrite(converted.data(), 1, converted.size(), stdout) != converted.size() || std::fflush(stdout) != 0) {
     const int error = errno;
     std::clearerr(stdout);
@@ -54,16 +35,7 @@ void Emit(std::string_view text, bool convert = true) {
 
 }  // namespace
 
-std::string Cp437ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 128) out += c;
-    else out += kCp437High[b - 128];
-  }
-  return out;
-}
+std::string Cp437ToUtf8(std::string_view bytes) { return CodePageToUtf8(CodePage::k437, bytes); }
 
 void ConsoleWrite(std::string_view text) { Emit(text); }
 

@@ -1,5 +1,5 @@
 // Console output of the programs. Lines end in LF; bytes above 127 (board
-// names, paths in code page 437) are shown converted to UTF-8. Output is
+// names, paths) are shown converted to UTF-8 by the run's code page. Output is
 // flushed after every call so progress dots appear as they are written.
 #pragma once
 #include <string>

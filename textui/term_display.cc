@@ -12,9 +12,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "shared/codepage.h"
 #include "shared/program_exit.h"
 #include "textui/beep.h"
-#include "textui/cp865.h"
 #include "textui/screen.h"
 #include "textui/term_internal.h"
 #include "textui/terminal.h"
@@ -140,7 +140,7 @@ void Draw_Cell(unsigned cell) {
     if (bg != 0) look |= A_REVERSE;
     if (fg & 8) look |= A_BOLD;
   }
-  const wchar_t glyph[2] = {static_cast<wchar_t>(Cp865_Unicode[ch]), 0};
+  const wchar_t glyph[2] = {static_cast<wchar_t>(CodePageGlyph(BoardCodePage(), ch)), 0};
   cchar_t c;
   setcchar(&c, glyph, look, pair, nullptr);
   mvwadd_wch(stdscr, static_cast<int>(cell / Screen_Columns), static_cast<int>(cell % Screen_Columns), &c);

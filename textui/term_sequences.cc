@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "textui/cp865.h"
+#include "shared/codepage.h"
 
 namespace {
 
@@ -281,8 +281,8 @@ DecodeResult Decode_Utf8(std::string_view bytes, bool allComplete, RawInput& eve
     u = (u << 6) | (b & 0x3F);
   }
   used = length;
-  const int c = Unicode_To_Cp865(u);
-  if (c < 0) return DecodeResult::Nothing;   // not in code page 865: dropped
+  const int c = CodePageByteOf(BoardCodePage(), u);
+  if (c < 0) return DecodeResult::Nothing;   // not in the code page: dropped
   event = Character(static_cast<uint8_t>(c));
   return DecodeResult::Event;
 }

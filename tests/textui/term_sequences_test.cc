@@ -1,11 +1,10 @@
 // Terminal input bytes to key codes: the sequences of xterm, tmux, rxvt and
-// the Linux console, UTF-8 to code page 865, mouse reports; and the code
-// page 865 glyphs of the screen.
+// the Linux console, UTF-8 to the chosen code page, mouse reports.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "textui/cp865.h"
+#include "shared/codepage.h"
 #include "textui/keys.h"
 #include "textui/term_sequences.h"
 
@@ -36,6 +35,12 @@ Decoded Decode(const std::string& bytes) {
   return d;
 }
 
+// The code page for as long as it lives (qz-cfg's own is 865).
+struct UseCodePage {
+  explicit UseCodePage(CodePage page) { SetBoardCodePage(page); }
+  ~UseCodePage() { SetBoardCodePage(CodePage::k437); }
+};
+
 struct SequenceCase {
   const char* name;
   std::string bytes;
@@ -44,6 +49,7 @@ struct SequenceCase {
 };
 
 TEST(TerminalSequences, KeysGiveTheCodesOfTheKeyTable) {
+  UseCodePage page(CodePage::k865);
   const SequenceCase cases[] = {
       {"F1 xterm", "\x1bOP", 187, true},        {"F4 xterm", "\x1bOS", 190, true},
       {"F1 vt220", "\x1b[11~", 187, true},      {"F1 linux", "\x1b[[A", 187, true},
@@ -130,20 +136,15 @@ TEST(TerminalSequences, OnlyTheFirstEventIsTaken) {
   EXPECT_EQ(shifted.used, 4u);
 }
 
-TEST(Cp865Glyphs, ControlRangeShadesAndNordicLetters) {
-  const struct { int code; char16_t glyph; } glyphs[] = {
-      {0, u' '},      {16, u'\u25BA'}, {17, u'\u25C4'}, {24, u'\u2191'}, {25, u'\u2193'},
-      {26, u'\u2192'}, {27, u'\u2190'}, {127, u'\u2302'}, {143, u'\u00C5'}, {155, u'\u00F8'},
-      {157, u'\u00D8'}, {175, u'\u00A4'}, {176, u'\u2591'}, {179, u'\u2502'}, {186, u'\u2551'},
-      {201, u'\u2554'}, {205, u'\u2550'}, {219, u'\u2588'}, {249, u'\u2219'}, {250, u'\u00B7'},
+TEST(TerminalSequences, TypedLettersFollowTheChosenCodePage) {
+  const struct { CodePage page; std::string bytes; int code; } cases[] = {
+      {CodePage::k437, "\xc2\xa2", 155},  {CodePage::k437, "\xc3\xb8", -1},  {CodePage::k437, "\xc2\xbb", 175},
+      {CodePage::k865, "\xc2\xa4", 175},  {CodePage::k865, "\xc2\xbb", -1},  {CodePage::k865, "\xc3\x98", 157},
   };
-  for (const auto& g : glyphs) EXPECT_EQ(Cp865_Unicode[g.code], g.glyph) << g.code;
-}
-
-TEST(Cp865Glyphs, EveryUpperCharacterComesBackFromItsGlyph) {
-  for (int c = 128; c < 256; ++c) EXPECT_EQ(Unicode_To_Cp865(Cp865_Unicode[c]), c) << c;
-  for (int c = 32; c < 127; ++c) EXPECT_EQ(Unicode_To_Cp865(static_cast<char32_t>(c)), c) << c;
-  EXPECT_EQ(Unicode_To_Cp865(U'\u263A'), -1);   // a control-range glyph is not typed
+  for (const auto& c : cases) {
+    UseCodePage page(c.page);
+    EXPECT_EQ(Decode(c.bytes).code, c.code) << CodePageName(c.page) << " " << c.bytes;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "shared/codepage.h"
 #include "shared/program_exit.h"
 #include "shared/text.h"
 #include "textui/keys.h"
@@ -50,6 +51,9 @@ int Run(int argc, char** argv) {
     std::puts("Usage: qz-keyecho   (shows the code of every key; ^Q ends)");
     return 0;
   }
+  // The keys and glyphs of qz-cfg's screen.
+  std::string error;
+  SelectCodePage(CodePage::k865, "", "qz-keyecho", error);
   Terminal_Open("QZ-KEYECHO");
   Init_Screen();
   Init_Keyboard();

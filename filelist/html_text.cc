@@ -1,0 +1,63 @@
+#include "filelist/html_text.h"
+
+#include <cstdio>
+
+#include "shared/codepage.h"
+
+void AppendHtmlEscaped(std::string& out, std::string_view utf8) {
+  for (const char c : utf8) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+}
+
+void AppendHtmlText(std::string& out, std::string_view boardBytes) {
+  const CodePage page = BoardCodePage();
+  for (const char c : boardBytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 32 && b < 127)
+      AppendHtmlEscaped(out, std::string_view(&c, 1));
+    else
+      AppendUtf8(out, CodePageGlyph(page, b));
+  }
+}
+
+std::string HtmlText(std::string_view boardBytes) {
+  std::string out;
+  AppendHtmlText(out, boardBytes);
+  return out;
+}
+
+std::string HumanSize(int64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+  // Tenths of the unit, rounded half up, from the exact count.
+  int unit = 0;
+  int64_t divisor = 1024;
+  while (unit < 3 && bytes >= divisor * 1024) {
+    divisor *= 1024;
+    ++unit;
+  }
+  const int64_t tenths = (bytes * 10 + divisor / 2) / divisor;
+  if (tenths >= 10240 && unit < 3) return HumanSize(divisor * 1024);  // 1023.96 KiB shows as 1.0 MiB
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%lld %s", static_cast<long long>(tenths / 10),
+                static_cast<long long>(tenths % 10), kUnits[unit]);
+  return text;
+}
+
+std::string GroupedNumber(int64_t n) {
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out = n < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}

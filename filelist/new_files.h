@@ -1,0 +1,46 @@
+// The new-files list: a second FILELIST of the same layout and settings
+// holding only the files dated within the last N days (the last-month rule
+// with an N-day cut-off). Its summary and section headers count only what
+// it lists; its totals block is the whole file database's, as in the
+// FILELIST. The same rule sets the "new" marks of the web pages and JSON.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "filelist/rendition.h"
+#include "filelist/rendition_file.h"
+#include "shared/clock.h"
+#include "shared/fildir_record.h"
+
+constexpr int kDefaultNewDays = 7;
+constexpr int kMaxNewDays = 36500;
+
+// The moment N days before now, packed as a file date is: a file is new when
+// its date is not before it, so, as with the last month, a file dated on the
+// cut-off day itself is new only when the run starts at midnight.
+int32_t NewFilesCutOff(const LocalDateTime& now, int days);
+bool IsNewFile(const FildirRecord& record, int32_t cutOff);
+
+struct NewFilesList {
+  RenditionFile out;
+  bool extended = false;
+  std::string pending;
+  // The directory being written: its header goes before its first new file.
+  ListedDir dir;
+  bool headerDue = false;
+};
+
+// Everything before the first section, without line ends: the LOGO block
+// as the FILELIST has it, head, summary of the facts' directories (their
+// figures those of the new files), totals, two empty lines, detail banner.
+std::vector<Text> NewListHeadLines(const RunFacts& facts, const std::vector<Text>& logoBlock);
+
+bool BeginNewList(NewFilesList& list, const std::string& name, int32_t retries, uint32_t delayMs);
+void NewListHead(NewFilesList& list, const RunFacts& facts, const std::vector<Text>& logoBlock);
+// dir.stats: the directory's new files.
+void NewListBeginDirectory(NewFilesList& list, const ListedDir& dir);
+// A file line of the directory as the FILELIST has it (without CR LF).
+void NewListAddLine(NewFilesList& list, std::string_view line);
+// Two empty lines and the closing banner; closes the file.
+bool FinishNewList(NewFilesList& list);

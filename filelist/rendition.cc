@@ -1,0 +1,81 @@
+#include "filelist/rendition.h"
+
+#include <cstdio>
+
+namespace {
+
+// Days since 1 March of year 0 of the proleptic Gregorian calendar and back.
+int64_t DaysOf(int64_t year, int64_t month, int64_t day) {
+  if (month <= 2) {
+    year -= 1;
+    month += 12;
+  }
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t yearOfEra = year - era * 400;
+  const int64_t dayOfYear = (153 * (month - 3) + 2) / 5 + day - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra;
+}
+
+CalendarDate DateOfDays(int64_t days) {
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t dayOfEra = days - era * 146097;
+  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t mp = (5 * dayOfYear + 2) / 153;
+  const int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
+  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+}
+
+}  // namespace
+
+// Month 0 is December of the year before, day 0 the last day of the month
+// before, as the day count of the file line treats them.
+CalendarDate FileLineDate(const FildirRecord& record) {
+  const int64_t fullYear = record.Year < 70 ? 2000 + record.Year : 1900 + record.Year;
+  const int64_t months = fullYear * 12 + record.Month - 1;
+  const int64_t year = months >= 0 ? months / 12 : (months - 11) / 12;
+  const int64_t month = months - year * 12 + 1;
+  return DateOfDays(DaysOf(year, month, 1) + record.Day - 1);
+}
+
+CalendarDate AddDays(const CalendarDate& date, int64_t days) {
+  return DateOfDays(DaysOf(date.year, date.month, date.day) + days);
+}
+
+std::string IsoDate(const CalendarDate& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+std::string IsoDateTime(const LocalDateTime& m) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", m.year, m.month, m.day, m.hour, m.minute,
+                m.second);
+  return text;
+}
+
+ListedFile ListedFileOf(const FildirRecord& record, uint16_t publicConf, bool isNew) {
+  ListedFile file;
+  file.name = record.FileName;
+  file.description = record.Description;
+  file.date = FileLineDate(record);
+  file.size = record.FileSize;
+  file.downloads = record.Downloads;
+  file.privateFile = !IsPublicConference(record.ConfNumber, publicConf);
+  file.isNew = isNew;
+  return file;
+}
+
+Counters SummarySums(const std::vector<ListedDir>& summary) {
+  Counters sums;
+  for (const ListedDir& dir : summary) {
+    sums.Files += dir.stats.Files;
+    sums.K += dir.stats.K;
+    sums.Downloads += dir.stats.Downloads;
+  }
+  return sums;
+}

@@ -1,0 +1,48 @@
+#include "filelist/rendition_file.h"
+
+#include "shared/program_exit.h"
+
+namespace {
+
+void Failed(RenditionFile& out, const IoError& error) {
+  out.failed = true;
+  out.reason = error.what;
+  AbandonFile(out.file);
+}
+
+}  // namespace
+
+bool CreateRenditionFile(RenditionFile& out, const std::string& name, int32_t retries, uint32_t delayMs) {
+  out.file.name = name;
+  bool opened = false;
+  try {
+    CreateTextShared(out.file, opened, kReadWriteDenyWrite, retries, delayMs);
+  } catch (const IoError& error) {
+    Failed(out, error);
+    return false;
+  }
+  if (!opened) {
+    out.failed = true;
+    out.reason = "cannot be created";
+  }
+  return opened;
+}
+
+void RenditionWrite(RenditionFile& out, std::string_view bytes) {
+  if (out.failed || bytes.empty()) return;
+  try {
+    WriteBytes(out.file, bytes.data(), bytes.size());
+  } catch (const IoError& error) {
+    Failed(out, error);
+  }
+}
+
+bool CloseRenditionFile(RenditionFile& out) {
+  if (out.failed) return false;
+  try {
+    CloseFile(out.file);
+  } catch (const IoError& error) {
+    Failed(out, error);
+  }
+  return !out.failed;
+}

@@ -1,0 +1,23 @@
+// A file a rendition writes (JSON, UTF-8 text, new-files list), created the
+// same safe way as the FILELIST: beside its target, renamed over it when
+// complete. A failure is kept with its reason instead of ending the run:
+// the FILELIST is written all the same.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "shared/fileshare.h"
+
+struct RenditionFile {
+  SharedFile file;
+  bool failed = false;
+  std::string reason;
+};
+
+// The name as the FILELIST's (a DOS name or a host path); an empty one is
+// standard output.
+bool CreateRenditionFile(RenditionFile& out, const std::string& name, int32_t retries, uint32_t delayMs);
+void RenditionWrite(RenditionFile& out, std::string_view bytes);
+// Completes the file (renamed over its target); false with the reason
+// when it or anything before failed (the old file then stays).
+bool CloseRenditionFile(RenditionFile& out);

@@ -1,0 +1,157 @@
+// The texts of the renditions: file dates as the file line shows them,
+// human sizes, board text made HTML and JSON, the FILELIST made UTF-8, the
+// new-files cut-off.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filelist/html_text.h"
+#include "filelist/json_writer.h"
+#include "filelist/new_files.h"
+#include "filelist/rendition.h"
+#include "filelist/utf8_text.h"
+#include "shared/codepage.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+FildirRecord Dated(int day, int month, int year) {
+  FildirRecord r;
+  r.FileName = "A.ZIP";
+  r.Day = static_cast<uint8_t>(day);
+  r.Month = static_cast<uint8_t>(month);
+  r.Year = static_cast<uint8_t>(year);
+  return r;
+}
+
+TEST(RenditionText, FileDatesRunIntoRealDatesAsOnTheFileLine) {
+  const struct { int day, month, year; const char* iso; } cases[] = {
+      {5, 3, 95, "1995-03-05"},   {1, 1, 0, "2000-01-01"},   {31, 12, 69, "2069-12-31"},
+      {1, 1, 70, "1970-01-01"},   {0, 0, 0, "1999-11-30"},   {31, 2, 95, "1995-03-03"},
+      {29, 2, 96, "1996-02-29"},  {29, 2, 0, "2000-02-29"},  {30, 2, 0, "2000-03-01"},
+      {1, 13, 95, "1996-01-01"},  {0, 1, 95, "1994-12-31"},  {255, 255, 255, "2176-11-10"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsoDate(FileLineDate(Dated(c.day, c.month, c.year))), c.iso) << c.day << "/" << c.month << "/" << c.year;
+}
+
+TEST(RenditionText, HumanSizes) {
+  const struct { int64_t bytes; const char* shown; } cases[] = {
+      {0, "0 B"},           {1023, "1023 B"},          {1024, "1.0 KiB"},       {1535, "1.5 KiB"},
+      {2345678, "2.2 MiB"}, {1048524, "1023.9 KiB"},   {1048535, "1.0 MiB"},    {1073741824, "1.0 GiB"},
+      {2147483647, "2.0 GiB"}, {-5, "-5 B"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HumanSize(c.bytes), c.shown) << c.bytes;
+  EXPECT_EQ(GroupedNumber(1234567), "1,234,567");
+  EXPECT_EQ(GroupedNumber(999), "999");
+  EXPECT_EQ(GroupedNumber(-1000), "-1,000");
+}
+
+TEST(RenditionText, BoardTextNeverBecomesMarkup) {
+  const struct { std::string bytes; std::string html; } cases[] = {
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"\"><img src=x onerror=alert(1)>", "&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"},
+      {"Tom's & Jerry's", "Tom&#39;s &amp; Jerry&#39;s"},
+      {"\x9B\xB3\xDB", "¢│█"},
+      {std::string("\x01\x0A\x0D\x00", 4), "☺◙♪ "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlText(c.bytes), c.html) << c.bytes;
+  SetBoardCodePage(CodePage::k865);
+  EXPECT_EQ(HtmlText("\x9B\x9D"), "øØ");
+  SetBoardCodePage(CodePage::k437);
+}
+
+TEST(RenditionText, JsonStringsAreValidWithControlsEscaped) {
+  const struct { std::string bytes; std::string json; } cases[] = {
+      {"plain", "\"plain\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {std::string("\x00\x1F\x0A\x7F", 4), "\"\\u0000\\u001f\\u000a\x7F\""},
+      {"\x9B\xC9", "\"¢╔\""},
+      {"</script>", "\"</script>\""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendJsonString(out, c.bytes);
+    EXPECT_EQ(out, c.json) << c.bytes;
+  }
+}
+
+TEST(RenditionText, FilelistTextInUtf8WithLfLineEnds) {
+  const struct { std::vector<std::string> chunks; std::string utf8; } cases[] = {
+      {{"ab\r\ncd\r\n"}, "ab\ncd\n"},
+      {{"ab\r", "\ncd"}, "ab\ncd"},          // CR LF split between two writes
+      {{"a\rb\r\r\n"}, "a\rb\r\n"},          // a CR of its own stays
+      {{"\xD5\xCD\xB8\r\n"}, "╒═╕\n"},
+      {{"x\r"}, "x\r"},                      // held, then given back at the end
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    bool crHeld = false;
+    for (const std::string& chunk : c.chunks) AppendUtf8Text(out, chunk, crHeld);
+    if (crHeld) out += '\r';
+    EXPECT_EQ(out, c.utf8);
+  }
+}
+
+TEST(RenditionText, NewFilesCutOffIsTheLastMonthRuleWithDays) {
+  // Run on 15 March 1996 at 10:00 with 7 days: 8 March is the cut-off day.
+  const LocalDateTime now{1996, 3, 15, 10, 0, 0};
+  const int32_t cutOff = NewFilesCutOff(now, 7);
+  EXPECT_FALSE(IsNewFile(Dated(8, 3, 96), cutOff));
+  EXPECT_TRUE(IsNewFile(Dated(9, 3, 96), cutOff));
+  EXPECT_TRUE(IsNewFile(Dated(15, 3, 96), cutOff));
+  EXPECT_TRUE(IsNewFile(Dated(20, 3, 96), cutOff));  // dated ahead of the clock
+  // Across a leap day and a year's end.
+  EXPECT_TRUE(IsNewFile(Dated(29, 2, 96), NewFilesCutOff({1996, 3, 1, 12, 0, 0}, 2)));
+  EXPECT_FALSE(IsNewFile(Dated(28, 2, 96), NewFilesCutOff({1996, 3, 1, 12, 0, 0}, 2)));
+  EXPECT_TRUE(IsNewFile(Dated(31, 12, 95), NewFilesCutOff({1996, 1, 2, 12, 0, 0}, 3)));
+  EXPECT_FALSE(IsNewFile(Dated(30, 12, 95), NewFilesCutOff({1996, 1, 2, 12, 0, 0}, 3)));
+  // At midnight the cut-off day itself is new.
+  EXPECT_TRUE(IsNewFile(Dated(8, 3, 96), NewFilesCutOff({1996, 3, 15, 0, 0, 0}, 7)));
+  EXPECT_FALSE(IsNewFile(Dated(1, 1, 75), cutOff));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenditionText, JsonStreamParsesWithEveryShapeOfDirectory) {
+  TempDir dir;
+  JsonWriter json;
+  ASSERT_TRUE(BeginJson(json, dir.Path("board.json"), 0, 0));
+  RunFacts facts;
+  facts.bbsName = "Quote \" and \\ board";
+  facts.created = {1995, 12, 21, 9, 5, 0};
+  facts.totals = {3, 30, 7};
+  facts.highestDir = 1;
+  JsonHead(json, facts);
+  JsonBeginDirectory(json, {1, "ONE", {2, 20, 5}});
+  ListedFile file;
+  file.name = "A.ZIP";
+  file.description = std::string("tab\there\x01 <script>");
+  file.size = 2047;
+  JsonAddFile(json, file);
+  file.name = "B.ZIP";
+  file.privateFile = true;
+  JsonAddFile(json, file);
+  JsonEndDirectory(json);
+  JsonBeginDirectory(json, {0, "NONE LISTED", {0, 0, 0}});
+  JsonEndDirectory(json);
+  ASSERT_TRUE(FinishJson(json)) << json.out.reason;
+  const std::string check =
+      "import json,sys\n"
+      "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+      "assert d['board']=='Quote \" and \\\\ board', d['board']\n"
+      "assert d['totals']=={'directories':2,'files':3,'kilobytes':30,'downloads':7}, d['totals']\n"
+      "assert [x['number'] for x in d['directories']]==[1,0]\n"
+      "e=d['directories'][0]['entries']\n"
+      "assert [x['name'] for x in e]==['A.ZIP','B.ZIP'] and e[1]['private'] and not e[0]['private']\n"
+      "assert e[0]['description']=='tab\\there\\x01 <script>', repr(e[0]['description'])\n"
+      "assert e[0]['size']==2047 and e[0]['date']=='1970-01-01'\n"
+      "assert d['directories'][1]['entries']==[]\n";
+  dir.Write("check.py", check);
+  const std::string command = "python3 '" + dir.Path("check.py") + "' '" + dir.Path("board.json") + "' 2>&1";
+  EXPECT_EQ(system(command.c_str()), 0) << dir.Read("board.json");
+}
+
+}  // namespace
