@@ -10,7 +10,9 @@
 #include "shared/cause_line.h"
 #include "shared/codepage.h"
 #include "shared/command_line.h"
+#include "shared/drive_map.h"
 #include "shared/fileshare.h"
+#include "shared/version.h"
 #include "shared/program_exit.h"
 #include "shared/startup.h"
 #include "textui/terminal.h"
@@ -50,7 +52,7 @@ int QzCfgMain(int argc, char** argv) {
     return kCfgUsageErrorExit;
   }
   if (options.help) return PrintInfo(CfgHelpText());
-  if (options.version) return PrintInfo("QZ-CFG v2.01\n");
+  if (options.version) return PrintInfo(QZ_CFG_PROGRAM_TEXT "\n");
   // The screen, the keys and the settings as text speak code page 865
   // unless told otherwise.
   if (std::string error; !SelectCodePage(CodePage::k865, options.codepage, "qz-cfg", error)) {
@@ -63,6 +65,9 @@ int QzCfgMain(int argc, char** argv) {
   if (options.configGiven) args.push_back(options.configArgument.data());
   args.push_back(nullptr);
   const int count = static_cast<int>(args.size()) - 1;
+
+  // ---- The drive mapping file, before anything is read or the screen taken ----
+  LoadDriveMap();
 
   // ---- Without the screen ----
   if (options.show || !options.sets.empty()) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/drive_map.h"
 #include "shared/text.h"
 
 namespace {
@@ -51,11 +52,7 @@ std::string Join(const std::string& dir, const std::string& name) {
 }
 
 // The host folder of drive letter, "" when it is not mapped.
-std::string MappedDrive(char letter) {
-  const std::string variable = std::string("QZ_DRIVE_") + letter;
-  const char* mapped = std::getenv(variable.c_str());
-  return mapped == nullptr ? "" : mapped;
-}
+std::string MappedDrive(char letter) { return DriveFolder(letter); }
 
 // Appends (or, in front, inserts) the components of a name; isSeparator
 // tells what separates them.
@@ -129,6 +126,11 @@ bool StartDosName(Walk& w, const std::string& dosName, size_t& dosComponents, bo
   return true;
 }
 
+int NotFound() {
+  errno = ENOENT;
+  return -1;
+}
+
 // The entry of the walk's folder named like c: the exact name when it is
 // there, otherwise (for DOS components) the first case variant in byte
 // order, folders passed over when filesOnly. Returns an O_PATH descriptor of
@@ -139,12 +141,12 @@ int LookUp(const Walk& w, const Component& c, bool filesOnly, std::string& found
   if (exact >= 0 || errno != ENOENT || !c.foldCase || c.name == "." || c.name == "..") return exact;
   const std::string wanted = Upper_String(c.name);
   // Longer than any DOS text: only the exact name matches.
-  if (wanted.size() != c.name.size()) return errno = ENOENT, -1;
+  if (wanted.size() != c.name.size()) return NotFound();
   const int listFd = openat(w.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* d = listFd < 0 ? nullptr : fdopendir(listFd);
   if (d == nullptr) {
     if (listFd >= 0) close(listFd);
-    return errno = ENOENT, -1;
+    return NotFound();
   }
   std::string best;
   bool any = false;
@@ -157,7 +159,7 @@ int LookUp(const Walk& w, const Component& c, bool filesOnly, std::string& found
     any = true;
   }
   closedir(d);
-  if (!any) return errno = ENOENT, -1;
+  if (!any) return NotFound();
   found = best;
   return openat(w.dirFd, best.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }

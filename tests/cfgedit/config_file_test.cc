@@ -1,6 +1,9 @@
 // Loading, converting, creating and saving the configuration file.
 #include "cfgedit/config_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include "cfgedit_fixture.h"
@@ -162,6 +165,58 @@ TEST_F(ConfigFileTest, LoadFailuresStopWithExitCodeOne) {
       EXPECT_EQ(ReadFileBytes(c.fileName), c.bytes);
     }
   }
+}
+
+// The configuration file under the link rule: the sysop's own link is saved
+// through, another user's link is neither read nor written, and a converted
+// file keeps its owner, group and mode.
+TEST_F(ConfigFileTest, LinksAndOwnersOfTheConfigurationFile) {
+  std::filesystem::create_directory("real");
+  const std::vector<uint8_t> before = ToBytes(DefaultImage());
+  WriteFileBytes("real/VESKA.CFG", before);
+  std::filesystem::create_symlink("real/VESKA.CFG", "OWN.CFG");
+  KeyDown(12);
+  Script_Text("5");   // retries 10 -> 105
+  KeyCtrl('Z');
+  EXPECT_EQ(Run({"OWN.CFG"}), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("OWN.CFG"));
+  EXPECT_EQ(ReadU16(ReadFileBytes("real/VESKA.CFG").data(), ConfigOffset::Retries), 105);
+  if (geteuid() != 0) return;   // only root can give a link or a file to another user
+
+  // Loaded from a file of its own, then swapped for nobody's link before the save.
+  Restart();
+  WriteFileBytes("real/VESKA.CFG", before);
+  WriteFileBytes("SWAP.CFG", before);
+  LoadConfigFile("SWAP.CFG");
+  std::filesystem::remove("SWAP.CFG");
+  std::filesystem::create_symlink("real/VESKA.CFG", "SWAP.CFG");
+  ASSERT_EQ(lchown("SWAP.CFG", 65534, 65534), 0);
+  Utility.WorkingRecord.fill(0xEE);
+  EXPECT_FALSE(SaveConfigFile());
+  EXPECT_EQ(Row_Text(10, 22, 41), "SWAP.CFG is busy????");
+  EXPECT_EQ(ReadFileBytes("real/VESKA.CFG"), before);
+
+  Restart();
+  std::string console;
+  SetConsoleCaptureForTests(&console);
+  EXPECT_EQ(Run({"SWAP.CFG"}), 1);
+  SetConsoleCaptureForTests(nullptr);
+  EXPECT_EQ(console, "\nSWAP.CFG is corrupt, or not a QZ-VESKA configuration file!\n\n");
+  EXPECT_EQ(ReadFileBytes("real/VESKA.CFG"), before);
+
+  Restart();
+  OldConfigImage old{};
+  WritePString(old.data(), 0, 60, "OLD");
+  WriteFileBytes("OLD.CFG", ToBytes(old));
+  ASSERT_EQ(chown("OLD.CFG", 0, 1), 0);   // root:daemon
+  chmod("OLD.CFG", 0640);
+  KeyCtrl('Q');
+  EXPECT_EQ(Run({"OLD.CFG"}), 0);
+  struct stat st {};
+  ASSERT_EQ(stat("OLD.CFG", &st), 0);
+  EXPECT_EQ(st.st_size, static_cast<off_t>(kConfigRecordSize));
+  EXPECT_EQ(st.st_gid, 1u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace

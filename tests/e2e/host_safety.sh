@@ -49,11 +49,16 @@ EOF
 printf 'The board logo\r\n' >"$work/logo.txt"
 "$build/qz-mkboard" "$work/board.txt" "$work/template" >/dev/null || { echo "FAIL: qz-mkboard"; exit 1; }
 
-# What nobody's links point to: root's own file in a folder only root may enter.
-mkdir -m 0700 "$work/secret"
-printf 'SECRET-TEXT\r\n' >"$work/secret/victim"
-chmod 0600 "$work/secret/victim"
-cp "$work/template/VESKA.CFG" "$work/secret/VESKA.CFG"
+# What nobody's links point to: root's own files in a folder only root may
+# enter, made anew for every case.
+make_victims() {
+  rm -rf "$work/secret"
+  mkdir -m 0700 "$work/secret"
+  printf 'SECRET-TEXT\r\n' >"$work/secret/victim"
+  chmod 0600 "$work/secret/victim"
+  cp "$work/template/VESKA.CFG" "$work/secret/VESKA.CFG"
+}
+make_victims
 victim_sum=$(cksum <"$work/secret/victim")
 
 # A fresh board for a case, its output folder of the given mode.
@@ -65,6 +70,7 @@ new_board() {   # OUT_MODE
   out=$board/OUT
   chmod "$1" "$out"
   rm -rf "$work/web"
+  make_victims
 }
 
 run() {   # [CONFIG]
@@ -190,7 +196,7 @@ check() {   # CASE
     damaged-fildir)
       expect_code "$c" 0
       expect_console "$c" 'Backup kept: C:\BBS\DATA\FILDIR is not a whole number of records'
-      expect_stderr "$c" 'qz-veska: Backup kept: C:\BBS\DATA\FILDIR is not a whole number of records'
+      expect_stderr "$c" "qz-veska: backup not made: C:\\BBS\\DATA\\FILDIR ($board/BBS/DATA/FILDIR): not a whole number of records, the previous backup is kept"
       ! grep -qxF 'Copy successful' "$work/console" || fail "$c: the copy was reported as made"
       cmp -s "$out/FILDIR.BAK" "$work/good.bak" || fail "$c: the previous backup was changed"
       ;;
