@@ -40,8 +40,6 @@ PrivacySetting PrivacyOf(const ConfigRecord& cfg) {
 
 bool WantsNewFiles(const RunState& run) { return !run.Options.newList.empty() || !run.Options.newDays.empty(); }
 
-int32_t NewFilesCutOffNow(const RunState& run) { return NewFilesCutOff(ClockNow(), run.Options.newDaysCount); }
-
 void OpenRenditions(RunState& run, Renditions& r) {
   const VeskaOptions& o = run.Options;
   const int32_t retries = run.Config.Retries;

@@ -31,8 +31,6 @@ struct Renditions {
 
 // Whether the run counts new files: --new-list or --new-days given.
 bool WantsNewFiles(const RunState& run);
-// The cut-off of the new files, from the clock now.
-int32_t NewFilesCutOffNow(const RunState& run);
 
 // Before anything is written: the web folder checked and its new set begun,
 // the other files created. A web folder that cannot be used stops the run

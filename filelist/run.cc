@@ -182,7 +182,7 @@ int Run(RunState& run) {
   ConsoleLine("Reading " + Upper_String(FildirPath(run.DataPath)));
   WriteHead(run, extended);
   run.CountNewFiles = WantsNewFiles(run);
-  run.NewCutOff = NewFilesCutOffNow(run);
+  if (run.CountNewFiles) run.NewCutOff = NewFilesCutOff(run.CreatedAt, run.Options.newDaysCount);
   PassResult pass = RunStatisticsPass(run);
   WriteSummaryAndTotals(run, extended, pass);
   StartRenditions(run, pass, renditions);
