@@ -44,7 +44,8 @@ while [ $i -lt $kills ]; do
   i=$((i + 1))
   pages=$([ $((i % 2)) = 0 ] && echo 100 || echo 37)
   delay=$(awk -v seed="$i" -v max="$took" 'BEGIN { srand(seed); printf "%.3f", rand() * max * 1.2 / 1000 }')
-  veska "$pages" "$work/web" &
+  (cd "$work/board" && exec "$build/qz-veska" --quiet --html "$work/web" --html-page "$pages" VESKA.CFG) \
+    >/dev/null 2>&1 &
   pid=$!
   sleep "$delay"
   kill -9 $pid 2>/dev/null

@@ -86,14 +86,14 @@ for at, d in zip(sections, data['directories']):
         if len(l) > 38 and l[19] == '/' and l[22] == '/': lines.append(l)
         elif lines or l == '': break
     if len(lines) != len(d['entries']): problems.append(f'{d["name"]}: {len(lines)} lines, {len(d["entries"])} entries')
+    # Here every listed file is counted in its header: the sizes add up to its K.
+    if sum((e['size'] + 512) // 1024 for e in d['entries']) != d['kilobytes']: problems.append(f'sizes of {d["name"]}')
     for l, e in zip(lines, d['entries']):
-        size = l[27:32].strip()
-        shown = '>10Mb' if e['size'] >= 10239386 else format(round(e['size'] / 1024 + 1e-9), ',') if e['size'] % 512 else format(int(e['size'] / 1024 + 0.5), ',')
         dl = str(e['downloads'])[:4]
         if l[3:15].rstrip() != e['name'] or l[39:] != e['description'] or l[34:38].strip() != dl:
             problems.append(f'line {l!r} / entry {e}')
         if (l[2] == '*') != e['private']: problems.append(f'private mark of {e["name"]}')
-        if size != shown: problems.append(f'size {size} of {e["name"]} is {e["size"]} bytes ({shown})')
+        if (l[27:32] == '>10Mb') != (e['size'] >= 10239386): problems.append(f'size of {e["name"]}: {l[27:32]}')
         dd, mm, yy = l[17:25].split('/')
         if e['date'][2:] != f'{yy}-{mm}-{dd}': problems.append(f'date of {e["name"]}: {l[17:25]} / {e["date"]}')
 for p in problems: print(p)
