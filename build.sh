@@ -1,22 +1,42 @@
 #!/bin/sh
 # Builds QZ-VESKA and QZ-CFG and runs one of the project's tasks.
 #   ./build.sh test   install what is missing, build, run every test
-#   ./build.sh demo   install what is missing, build, run qz-veska on the demo board
+#   ./build.sh demo   install what is missing, build the programs, run qz-veska on the demo board
 #   ./build.sh build  install what is missing, build
-#   ./build.sh package  build, then the Debian package into build/package
+#   ./build.sh package  install what is missing, build the programs, then the Debian package into build/package
 set -eu
 cd "$(dirname "$0")"
 task=${1:-test}
 BUILD_DIR=${BUILD_DIR:-build}
-PACKAGES="g++ cmake make libgtest-dev libncurses-dev tmux dpkg-dev groff-base man-db clang libclang-rt-14-dev time"
+
+# Building the two programs and the board writer needs only these.
+PROGRAM_PACKAGES="g++ cmake make libncurses-dev"
+# The Debian package: dpkg-shlibdeps (dpkg-dev), which CPack runs through file.
+PACKAGE_PACKAGES="dpkg-dev file"
+# The test suite: GoogleTest, tmux for the terminal tests, groff and man for
+# the manual pages, clang with its libFuzzer run-time for the fuzz targets,
+# GNU time, setpriv (util-linux) for the tests run as nobody, lintian and
+# systemd-analyze for the package and its units.
+TEST_PACKAGES="$PROGRAM_PACKAGES $PACKAGE_PACKAGES libgtest-dev tmux groff-base man-db clang libclang-rt-14-dev
+  time util-linux lintian systemd"
+
+case "$task" in
+  test|build) packages=$TEST_PACKAGES testing=ON ;;
+  demo) packages=$PROGRAM_PACKAGES testing=OFF ;;
+  package) packages="$PROGRAM_PACKAGES $PACKAGE_PACKAGES" testing=OFF ;;
+  *)
+    echo "usage: ./build.sh test|demo|build|package" >&2
+    exit 2
+    ;;
+esac
 
 missing=""
-for p in $PACKAGES; do
+for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" = 0 ]; then
-    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
+    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
   else
     echo "Missing build packages. Run as root:"
     echo "  apt-get install -y$missing"
@@ -24,23 +44,22 @@ if [ -n "$missing" ]; then
   fi
 fi
 
-cmake -S . -B "$BUILD_DIR" ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake -S . -B "$BUILD_DIR" -DBUILD_TESTING=$testing ${CMAKE_ARGS:-} >/dev/null
 
 case "$task" in
   test)
+    cmake --build "$BUILD_DIR" -j"$(nproc)"
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
     ;;
   demo)
+    cmake --build "$BUILD_DIR" -j"$(nproc)" --target qz-veska qz-cfg qz-mkboard
     exec tools/run-demo.sh "$BUILD_DIR"
     ;;
   build)
+    cmake --build "$BUILD_DIR" -j"$(nproc)"
     ;;
   package)
+    cmake --build "$BUILD_DIR" -j"$(nproc)"
     cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package"
-    ;;
-  *)
-    echo "usage: ./build.sh test|demo|build|package" >&2
-    exit 2
     ;;
 esac

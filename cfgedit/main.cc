@@ -10,6 +10,7 @@
 #include "shared/cause_line.h"
 #include "shared/codepage.h"
 #include "shared/command_line.h"
+#include "shared/drive_map.h"
 #include "shared/fileshare.h"
 #include "shared/program_exit.h"
 #include "shared/startup.h"
@@ -63,6 +64,9 @@ int QzCfgMain(int argc, char** argv) {
   if (options.configGiven) args.push_back(options.configArgument.data());
   args.push_back(nullptr);
   const int count = static_cast<int>(args.size()) - 1;
+
+  // ---- The drive mapping file, before anything is read or the screen taken ----
+  LoadDriveMap();
 
   // ---- Without the screen ----
   if (options.show || !options.sets.empty()) {

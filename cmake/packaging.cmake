@@ -1,13 +1,16 @@
 # Installation (cmake --install), the manual pages and the Debian package.
 #
 #   cmake --install build --prefix /usr/local
-#   cpack --config build/CPackConfig.cmake      (writes qz-veska_<version>_<arch>.deb)
+#   cpack --config build/CPackConfig.cmake      (writes qz-veska_<version>-1_<arch>.deb)
 #
 # Layout under the prefix:
 #   bin/qz-veska, bin/qz-cfg
 #   share/man/man1/qz-veska.1.gz, share/man/man1/qz-cfg.1.gz
-#   share/doc/qz-veska/README.md and examples/ (the demo board description,
-#   its LOGO-file and, when the fixture tool is built, an example VESKA.CFG)
+#   share/doc/qz-veska/README, copyright, changelog.Debian.gz and
+#   examples/board/ (the demo board, written at build time by the fixture tool)
+# The Debian package adds, outside the prefix (the "system" component):
+#   /lib/systemd/system/qz-veska@.service and qz-veska@.timer
+#   /etc/qz-veska/example.conf (a conffile)
 
 include(GNUInstallDirs)
 
@@ -47,22 +50,39 @@ if(QZ_MAN_BUILT)
   install(FILES ${QZ_MAN_BUILT} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# Documentation and the demo board as an example. CMAKE_INSTALL_DOCDIR is
-# share/doc/qz-veska (the project's name).
+# The package's version (Debian revision 1 of the programs' version) and its
+# maintainer, also named in the copyright file and the changelog.
+set(QZ_DEB_MAINTAINER "QZ-VESKA developers <qz-veska@users.noreply.github.com>" CACHE STRING
+    "Maintainer field of the Debian package (name <mail>)")
+set(QZ_PACKAGE_RELEASE 1)
+set(QZ_PACKAGE_VERSION ${PROJECT_VERSION}-${QZ_PACKAGE_RELEASE})
+
+# Documentation for the user. CMAKE_INSTALL_DOCDIR is share/doc/qz-veska
+# (the project's name).
+set(QZ_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 set(QZ_EXAMPLES_DIR ${CMAKE_INSTALL_DOCDIR}/examples)
-if(EXISTS ${CMAKE_SOURCE_DIR}/README.md)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-endif()
-if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/demo)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/ DESTINATION ${QZ_EXAMPLES_DIR}
-          PATTERN "CMakeLists.txt" EXCLUDE)
+configure_file(${QZ_DIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
+configure_file(${QZ_DIST_DIR}/debian/changelog ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
+install(FILES ${QZ_DIST_DIR}/README ${CMAKE_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(QZ_GZIP)
+  set(changelog ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
+  add_custom_command(
+    OUTPUT ${changelog}
+    COMMAND ${QZ_GZIP} -9n -c ${CMAKE_BINARY_DIR}/doc/changelog.Debian > ${changelog}
+    DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian
+    COMMENT "Compressing the package's changelog"
+    VERBATIM)
+  add_custom_target(qz_changelog ALL DEPENDS ${changelog})
+  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-# An example VESKA.CFG written by the fixture tool from the demo board's
-# description, when both are there. QZ_EXAMPLE_BOARD_ARGS are the tool's
-# arguments after its own name; @OUT@ stands for the folder it writes into.
+# The example board, written by the fixture tool from the demo board's
+# description: MBBS's configuration file, FILDIR, FILFAT, the LOGO-file and
+# VESKA.CFG, all on drive C:, ready for a run on a copy of it.
+# QZ_EXAMPLE_BOARD_ARGS are the tool's arguments after its own name; @OUT@
+# stands for the folder it writes into.
 set(QZ_DEMO_DESCRIPTION ${CMAKE_SOURCE_DIR}/demo/board.txt CACHE FILEPATH
-    "The demo board's description, from which the example VESKA.CFG is written")
+    "The demo board's description, from which the example board is written")
 set(QZ_EXAMPLE_BOARD_ARGS "${QZ_DEMO_DESCRIPTION};@OUT@" CACHE STRING
     "Arguments of qz-mkboard that write the example board (@OUT@ = output folder)")
 if(TARGET qz-mkboard AND EXISTS ${QZ_DEMO_DESCRIPTION})
@@ -73,17 +93,32 @@ if(TARGET qz-mkboard AND EXISTS ${QZ_DEMO_DESCRIPTION})
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${example_dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${example_dir}
     COMMAND qz-mkboard ${example_args} > ${example_dir}.drives
-    DEPENDS qz-mkboard ${QZ_DEMO_DESCRIPTION}
-    COMMENT "Writing the example configuration from the demo board"
+    DEPENDS qz-mkboard ${QZ_DEMO_DESCRIPTION} ${CMAKE_SOURCE_DIR}/demo/logo.txt
+    COMMENT "Writing the example board from the demo board's description"
     VERBATIM)
-  add_custom_target(qz_example_config ALL DEPENDS ${example_dir}/VESKA.CFG)
-  install(FILES ${example_dir}/VESKA.CFG DESTINATION ${QZ_EXAMPLES_DIR})
+  add_custom_target(qz_example_board ALL DEPENDS ${example_dir}/VESKA.CFG)
+  install(DIRECTORY ${example_dir}/ DESTINATION ${QZ_EXAMPLES_DIR}/board)
 endif()
+
+# Nightly runs under systemd, one instance a board, and the example of a
+# board's settings. Absolute places, so only in the package (cmake --install
+# leaves them out unless asked for the component).
+install(FILES ${QZ_DIST_DIR}/systemd/qz-veska@.service ${QZ_DIST_DIR}/systemd/qz-veska@.timer
+        DESTINATION /lib/systemd/system COMPONENT system EXCLUDE_FROM_ALL)
+install(FILES ${QZ_DIST_DIR}/systemd/example.conf
+        DESTINATION /etc/qz-veska COMPONENT system EXCLUDE_FROM_ALL)
+file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "/etc/qz-veska/example.conf\n")
 
 # The Debian package, made by CPack from the same install.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qz-veska)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${QZ_PACKAGE_RELEASE})
+# The programs' own files and the system component, in one package.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified system)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
 set(CPACK_PACKAGE_VENDOR "QZ-VESKA for Linux")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "file catalogue generator and its configuration editor for MBBS boards")
@@ -93,10 +128,8 @@ and MBBS's configuration file) and writes FILELIST, the board's catalogue of
 downloadable files, in plain ASCII or with code page 437 box drawing. It can
 run from cron or the board's scheduler next to the live board.
 qz-cfg is the full-screen text-mode editor of qz-veska's configuration file.")
-set(QZ_PACKAGE_MAINTAINER "QZ-VESKA for Linux maintainers <sysop@localhost>" CACHE STRING
-    "Maintainer field of the Debian package")
-set(CPACK_PACKAGE_CONTACT ${QZ_PACKAGE_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QZ_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_CONTACT ${QZ_DEB_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QZ_DEB_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_NAME qz-veska)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -17,6 +17,7 @@
 #include "shared/clock.h"
 #include "shared/codepage.h"
 #include "shared/console.h"
+#include "shared/drive_map.h"
 #include "shared/open_cause.h"
 #include "shared/program_exit.h"
 #include "shared/startup.h"
@@ -155,6 +156,7 @@ void UpdateOwnEntries(RunState& run) {
 }
 
 int Run(RunState& run) {
+  LoadDriveMap();   // a faulty drive mapping file stops the run before anything is written
   ConsoleLine(Text(kProgramText) + ", " + kCreditLine);
   LoadConfiguration(run);
   AllocateBlocks(run);

@@ -26,7 +26,8 @@ std::string VeskaHelpText() {
          "and MBBS's configuration file, as the configuration file CONFIG says\n"
          "(VESKA.CFG in the current directory when none is named). Runs to the end\n"
          "without asking. DOS drive letters in the paths are mapped with QZ_DRIVE_C,\n"
-         "QZ_DRIVE_D, ...\n"
+         "QZ_DRIVE_D, ... or in the drive mapping file (QZ_DRIVES names it, else\n"
+         "/etc/qz-veska/drives), one X=/host/folder line a letter.\n"
          "\n" +
          OptionHelpLines(ShapesOf(kVeskaOptionTable)) +
          "\n"

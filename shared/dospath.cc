@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/drive_map.h"
 #include "shared/text.h"
 
 namespace {
@@ -51,11 +52,7 @@ std::string Join(const std::string& dir, const std::string& name) {
 }
 
 // The host folder of drive letter, "" when it is not mapped.
-std::string MappedDrive(char letter) {
-  const std::string variable = std::string("QZ_DRIVE_") + letter;
-  const char* mapped = std::getenv(variable.c_str());
-  return mapped == nullptr ? "" : mapped;
-}
+std::string MappedDrive(char letter) { return DriveFolder(letter); }
 
 // Appends (or, in front, inserts) the components of a name; isSeparator
 // tells what separates them.

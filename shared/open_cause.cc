@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shared/dospath.h"
+#include "shared/drive_map.h"
 #include "shared/sharelock.h"
 #include "shared/text.h"
 
@@ -85,8 +86,7 @@ std::string UnresolvedReason(const std::string& where) {
 // root, or the current folder.
 std::string BaseFolder(const std::string& drive) {
   if (drive.size() == 2) {
-    const char* mapped = std::getenv((std::string("QZ_DRIVE_") + static_cast<char>(Upper_Char(drive[0]))).c_str());
-    return mapped != nullptr ? mapped : "";   // "" when the drive is not mapped
+    return DriveFolder(drive[0]);   // "" when the drive is not mapped
   }
   if (!drive.empty()) return "/";
   char cwd[4096];

@@ -12,6 +12,7 @@
 #include "shared/fileshare.h"
 #include "support/hold_process.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -83,12 +84,15 @@ TEST_F(CopyFileTest, ResultCodes) {
   EXPECT_EQ(dir_.Read("AGAIN.DAT"), "abc");
 }
 
+// Run without root's rights, which would write into the folder regardless.
 TEST_F(CopyFileTest, DestinationFolderNotWritableGivesTwoAndKeepsTheBackup) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   dir_.Write("FILDIR.DAT", "new");
   dir_.Write("ro/FILDIR.BAK", "previous");
+  GiveToNobody(dir_.path);
   chmod(dir_.Path("ro").c_str(), 0555);
-  EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\RO\\FILDIR.BAK"), kCopyDestNotCreated);
+  EXPECT_TRUE(RunUnprivileged([this] {
+    return Copy("C:\\FILDIR.DAT", "C:\\RO\\FILDIR.BAK") == kCopyDestNotCreated;
+  }));
   chmod(dir_.Path("ro").c_str(), 0755);
   EXPECT_EQ(dir_.Read("ro/FILDIR.BAK"), "previous");
 }

@@ -1,14 +1,15 @@
 # Shared by the terminal tests: a tmux server of their own, failure counting
-# and waits. Source it after setting NAME (used for the socket and the work
-# folder); it skips the test when tmux is missing.
+# and waits. Source it after setting NAME (used for the work folder, which
+# also holds the server's socket, so that nothing is left behind in tmux's
+# own socket folder); it skips the test when tmux is missing.
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed"
   exit 0
 fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/$NAME.XXXXXX")
-SOCKET="$NAME-$$"
-T() { tmux -L "$SOCKET" -f /dev/null -u "$@"; }
+SOCKET="$WORK/tmux.sock"
+T() { tmux -S "$SOCKET" -f /dev/null -u "$@"; }
 cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
 trap cleanup EXIT INT TERM
 
