@@ -102,9 +102,17 @@ void AppendFileRow(std::string& out, const ListedFile& file) {
   if (file.privateFile) out += "<span class=\"mark\">private</span>";
   if (file.isNew) out += "<span class=\"mark\">new</span>";
   const std::string date = IsoDate(file.date);
-  out += "</td><td class=\"date\"><time datetime=\"" + date + "\">" + date + "</time></td><td class=\"num\" data-bytes=\"" +
-         std::to_string(file.size) + "\">" + HumanSize(file.size) + "</td><td class=\"num\">" +
-         std::to_string(file.downloads) + "</td><td>";
+  out += "</td><td class=\"date\"><time datetime=\"";
+  out += date;
+  out += "\">";
+  out += date;
+  out += "</time></td><td class=\"num\" data-bytes=\"";
+  out += std::to_string(file.size);
+  out += "\">";
+  out += HumanSize(file.size);
+  out += "</td><td class=\"num\">";
+  out += std::to_string(file.downloads);
+  out += "</td><td>";
   AppendHtmlText(out, file.description);
   out += "</td></tr>\n";
 }

@@ -1,7 +1,5 @@
 #include "filelist/html_text.h"
 
-#include <cstdio>
-
 #include "shared/codepage.h"
 
 void AppendHtmlEscaped(std::string& out, std::string_view utf8) {
@@ -17,14 +15,31 @@ void AppendHtmlEscaped(std::string& out, std::string_view utf8) {
   }
 }
 
+namespace {
+
+// Printable ASCII that HTML takes as it is.
+bool PlainHtmlByte(unsigned char b) {
+  return b >= 32 && b < 127 && b != '&' && b != '<' && b != '>' && b != '"' && b != '\'';
+}
+
+}  // namespace
+
 void AppendHtmlText(std::string& out, std::string_view boardBytes) {
   const CodePage page = BoardCodePage();
-  for (const char c : boardBytes) {
+  for (size_t i = 0; i < boardBytes.size();) {
+    size_t run = i;
+    while (run < boardBytes.size() && PlainHtmlByte(static_cast<unsigned char>(boardBytes[run]))) ++run;
+    out.append(boardBytes.data() + i, run - i);
+    if (run == boardBytes.size()) break;
+    const char c = boardBytes[run];
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 32 && b < 127)
-      AppendHtmlEscaped(out, std::string_view(&c, 1));
-    else
+    if (b >= 128)
+      out += UpperUtf8(page, b);
+    else if (b < 32 || b == 127)
       AppendUtf8(out, CodePageGlyph(page, b));
+    else
+      AppendHtmlEscaped(out, std::string_view(&c, 1));
+    i = run + 1;
   }
 }
 
@@ -46,10 +61,7 @@ std::string HumanSize(int64_t bytes) {
   }
   const int64_t tenths = (bytes * 10 + divisor / 2) / divisor;
   if (tenths >= 10240 && unit < 3) return HumanSize(divisor * 1024);  // 1023.96 KiB shows as 1.0 MiB
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld.%lld %s", static_cast<long long>(tenths / 10),
-                static_cast<long long>(tenths % 10), kUnits[unit]);
-  return text;
+  return std::to_string(tenths / 10) + '.' + static_cast<char>('0' + tenths % 10) + ' ' + kUnits[unit];
 }
 
 std::string GroupedNumber(int64_t n) {

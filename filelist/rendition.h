@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filelist/counters.h"
@@ -25,9 +26,10 @@ struct CalendarDate {
   int year = 1970, month = 1, day = 1;
 };
 
+// The texts are seen in the record they come from.
 struct ListedFile {
-  Text name;
-  Text description;
+  std::string_view name;
+  std::string_view description;
   CalendarDate date;
   int32_t size = 0;       // bytes
   int32_t downloads = 0;  // the full count
@@ -62,7 +64,7 @@ CalendarDate AddDays(const CalendarDate& date, int64_t days);
 std::string IsoDate(const CalendarDate& date);
 // The moment as YYYY-MM-DDTHH:MM:SS (local time).
 std::string IsoDateTime(const LocalDateTime& moment);
-// The facts of one listed record.
+// The facts of one listed record (valid while the record is).
 ListedFile ListedFileOf(const FildirRecord& record, uint16_t publicConf, bool isNew);
 // The sums over the summary's directories.
 Counters SummarySums(const std::vector<ListedDir>& summary);

@@ -71,6 +71,7 @@ SectionSink HtmlSink(const RenditionRules& rules, HtmlWriter& html) {
   sink.lines = HtmlRows;
   sink.writer = &html;
   sink.write = HtmlTake;
+  sink.bytesPerRecord = 240;
   return sink;
 }
 
@@ -82,6 +83,7 @@ SectionSink JsonSink(const RenditionRules& rules, JsonWriter& json) {
   sink.end = JsonEnd;
   sink.writer = &json;
   sink.write = JsonTake;
+  sink.bytesPerRecord = 170;
   return sink;
 }
 
@@ -91,5 +93,6 @@ SectionSink NewListSink(const RenditionRules& rules, NewFilesList& list) {
   sink.lines = NewLines;
   sink.writer = &list;
   sink.write = NewTake;
+  sink.bytesPerRecord = 16;
   return sink;
 }

@@ -28,6 +28,16 @@ void WriteRendition(const SectionWriter& writer, Rendition SectionSink::*which, 
 
 }  // namespace
 
+size_t SinksWeight(const SectionSinks& sinks) {
+  size_t bytes = 0;
+  for (const SectionSink& sink : sinks) bytes += sink.bytesPerRecord;
+  return std::max<size_t>(1, (bytes + 79) / 80);
+}
+
+size_t PartsAheadFor(const SectionSinks& sinks, size_t forFilelist) {
+  return std::max<size_t>(2, forFilelist / SinksWeight(sinks));
+}
+
 void RenderRecords(const SectionSinks& sinks, const ListedRecord* records, size_t count, SectionPiece& piece) {
   if (count == 0) return;
   piece.texts.resize(sinks.size());

@@ -43,9 +43,17 @@ struct SectionSink {
   SharedFile* file = nullptr;
   void* writer = nullptr;
   void (*write)(void* writer, const SectionInfo& section, SinkPart part, const Text& text) = nullptr;
+  size_t bytesPerRecord = 80;  // about what lines renders of a record, for what is held ahead
 };
 
 using SectionSinks = std::vector<SectionSink>;
+
+// How many of the FILELIST's share of what is held ahead the sinks take
+// together (1 for the FILELIST alone), at least 1.
+size_t SinksWeight(const SectionSinks& sinks);
+// A count of parts held ahead for the FILELIST alone, made smaller by the
+// sinks' weight; at least 2.
+size_t PartsAheadFor(const SectionSinks& sinks, size_t forFilelist);
 
 // A stretch of a section as every sink renders it, built where the records
 // are read.

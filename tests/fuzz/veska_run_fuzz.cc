@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "filelist/folder_swap.h"
 #include "filelist/run.h"
 #include "filelist/utf8_text.h"
 #include "fuzz_support.h"
@@ -116,7 +117,7 @@ bool TemporaryFilesLeft() {
     if (dir == nullptr) continue;
     bool found = false;
     while (dirent* e = readdir(dir))
-      if (std::strstr(e->d_name, ".qz") != nullptr) found = true;
+      if (std::strstr(e->d_name, ".qz") != nullptr && std::strcmp(e->d_name, kManifestName) != 0) found = true;
     closedir(dir);
     if (found) return true;
   }
