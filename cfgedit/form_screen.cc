@@ -2,6 +2,7 @@
 
 #include "cfgedit/settings_form.h"
 #include "shared/text.h"
+#include "shared/version.h"
 #include "textui/screen.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr uint8_t kBlack = 0, kBlue = 1, kRed = 4, kMagenta = 5, kLightGrey = 7,
 
 }  // namespace
 
-const char* const kTitleText = " QZ-CFG v2.01, Configuration Utility for QZ-VESKA v4.02 ";
+const char* const kTitleText = " " QZ_CFG_PROGRAM_TEXT ", Configuration Utility for " QZ_VESKA_PROGRAM_TEXT " ";
 
 std::string CreditLine() { return " Linux edition: edits the configuration file read by QZ-VESKA "; }
 

@@ -12,6 +12,7 @@
 #include "shared/command_line.h"
 #include "shared/drive_map.h"
 #include "shared/fileshare.h"
+#include "shared/version.h"
 #include "shared/program_exit.h"
 #include "shared/startup.h"
 #include "textui/terminal.h"
@@ -51,7 +52,7 @@ int QzCfgMain(int argc, char** argv) {
     return kCfgUsageErrorExit;
   }
   if (options.help) return PrintInfo(CfgHelpText());
-  if (options.version) return PrintInfo("QZ-CFG v2.01\n");
+  if (options.version) return PrintInfo(QZ_CFG_PROGRAM_TEXT "\n");
   // The screen, the keys and the settings as text speak code page 865
   // unless told otherwise.
   if (std::string error; !SelectCodePage(CodePage::k865, options.codepage, "qz-cfg", error)) {

@@ -7,6 +7,7 @@
 #include "shared/fileshare.h"
 #include "shared/program_exit.h"
 #include "shared/text.h"
+#include "shared/version.h"
 #include "textui/screen.h"
 
 namespace {
@@ -37,7 +38,7 @@ void WarnAboutVersion(uint16_t version) {
   std::string captured;
   SetConsoleCaptureForTests(&captured);
   ConsoleLine();
-  CheckMbbsVersion("QZ-CFG v2.01", version);
+  CheckMbbsVersion(QZ_CFG_PROGRAM_TEXT, version);
   SetConsoleCaptureForTests(nullptr);
   WriteConsoleLinesOnScreen(captured);
 }

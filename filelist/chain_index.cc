@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "filelist/fildir_blocks.h"
+#include "filelist/limits.h"
+#include "filelist/ordered_reads.h"
 #include "filelist/run_state.h"
-#include "filelist/work_pool.h"
 
 namespace {
 
@@ -63,33 +64,26 @@ int ChainDirOf(const FildirRecord& record, int64_t number, const ChainStarts& st
 }
 
 // Read in blocks by jobs side by side; their finds are added in file order
-// up to the block where FILDIR ended.
-void IndexChainTail(SharedFile& fildir, const ChainStarts& starts, const SelectionRules& rules, ChainIndex& index) {
+// up to the block where FILDIR ended (it became shorter meanwhile: the
+// chain ends there).
+void IndexChainTail(SharedFile& fildir, const SelectionRules& rules, ChainIndex& index) {
   const int64_t recordCount = FileSizeRecords(fildir);
   int64_t first = recordCount;
-  for (int64_t start : starts)
+  for (int64_t start : index.starts)
     if (start >= 0 && start < recordCount) first = std::min(first, start);
   first = std::max(first, index.recordsLookedAt);
   if (first >= recordCount) return;
 
   const size_t blocks = static_cast<size_t>((recordCount - first + kRecordsPerBlock - 1) / kRecordsPerBlock);
-  std::vector<ChainFinds> finds(blocks);
-  bool ended = false;
-  OrderedJobs jobs;
-  jobs.count = blocks;
-  jobs.make = [&](size_t job) {
-    const int64_t block = first + static_cast<int64_t>(job) * kRecordsPerBlock;
-    const uint32_t wanted = static_cast<uint32_t>(std::min<int64_t>(kRecordsPerBlock, recordCount - block));
-    FindInBlock(fildir, block, wanted, starts, rules, finds[job]);
-  };
-  jobs.use = [&](size_t job) {
-    ChainFinds found = std::move(finds[job]);
-    if (ended) return;
-    for (const auto& [number, dir] : found.records) AddChainRecord(index, number, dir);
-    ended = found.endReached;  // FILDIR became shorter meanwhile: the chain ends there
-  };
-  jobs.cost = [](size_t) { return size_t{1}; };
-  jobs.budget = 64;  // blocks found and not yet added
-  RunOrderedJobs(jobs);
+  ReadPartsInOrder<ChainFinds>(
+      blocks, kChainIndexBlocksAhead,
+      [&](size_t job, ChainFinds& finds) {
+        const int64_t block = first + static_cast<int64_t>(job) * kRecordsPerBlock;
+        const uint32_t wanted = static_cast<uint32_t>(std::min<int64_t>(kRecordsPerBlock, recordCount - block));
+        FindInBlock(fildir, block, wanted, index.starts, rules, finds);
+      },
+      [&](size_t, ChainFinds& finds) {
+        for (const auto& [number, dir] : finds.records) AddChainRecord(index, number, dir);
+      });
   index.recordsLookedAt = recordCount;
 }

@@ -21,6 +21,7 @@ constexpr unsigned kChainDirs = 256;
 using ChainStarts = std::array<int64_t, kChainDirs>;
 
 struct ChainIndex {
+  ChainStarts starts{};  // the chains wanted
   // Records at or after a directory's chain start whose DirNumber is the
   // directory and that pass the listing test: record number and directory,
   // ascending; and how many there are of each directory.
@@ -44,4 +45,4 @@ int ChainDirOf(const FildirRecord& record, int64_t number, const ChainStarts& st
 
 // Adds the records from index.recordsLookedAt to the end of FILDIR as it is
 // now (the end of the last whole record) to the index.
-void IndexChainTail(SharedFile& fildir, const ChainStarts& starts, const SelectionRules& rules, ChainIndex& index);
+void IndexChainTail(SharedFile& fildir, const SelectionRules& rules, ChainIndex& index);

@@ -8,3 +8,10 @@ struct Counters {
   int64_t K = 0;
   int64_t Downloads = 0;
 };
+
+inline Counters& operator+=(Counters& sum, const Counters& more) {
+  sum.Files += more.Files;
+  sum.K += more.K;
+  sum.Downloads += more.Downloads;
+  return sum;
+}

@@ -1,47 +1,24 @@
-// A directory's section of the FILELIST built in memory: its header block
-// and file lines as the text to write, CR LF after each line. Sections are
-// built on the worker threads from FILDIR as it is then, and written in the
-// directories' order by the directory loop.
+// The two routes through a directory, both reading its records from the
+// record source and rendering them through the section sinks. A section
+// built in memory is read and rendered whole on a worker thread and
+// written in its turn; a directory too large for that is written as it is
+// read (large_dir.h).
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <exception>
-#include <functional>
-#include <vector>
+#include "filelist/record_source.h"
+#include "filelist/section_sink.h"
 
-#include "filelist/selection.h"
-#include "shared/fileshare.h"
-#include "shared/text.h"
-
-struct RunState;
-struct ChainLines;
-
-struct DirSection {
-  bool listed = false;         // a line was kept: the section (header first) is written
-  Text text;
-  std::exception_ptr failure;  // a read failed; text holds what came before it
+// What a route reads and renders a directory with; the file is read at
+// positions, so several directories can be read at once.
+struct SectionWay {
+  const SelectionRules& rules;
+  bool sorted = false;
+  SharedFile& fildir;
+  const SectionSinks& sinks;
 };
 
-// Calls take(record number, fields, raw record) for every record from first
-// to last that passes the listing test (a range record is not tested
-// against its directory). A record behind the end of FILDIR is a short
-// read, after the records before it.
-using RangeTaker = std::function<void(int64_t number, const FildirRecord& record, const uint8_t* raw)>;
-void ForEachListedRangeRecord(const SelectionRules& rules, SharedFile& fildir, int64_t first, int64_t last,
-                              const RangeTaker& take);
-
-// Memory a section takes per record while it is built.
-constexpr size_t kSectionBytesPerRecord = 192;
-
-// The records directory dir can list at most: its range and the chain
-// records the index noted for it.
-size_t SectionRecordBound(const RunState& run, unsigned dir);
-
-// Reads the directory's range, tests each record with the listing test,
-// takes the chain lines its group read (chainLines must hold the
-// directory) and builds the section: unsorted, the lines in reading order;
-// sorted, in name order, each line built from the read that kept it.
-// Uses only what the run state holds for reading; fildir is read at
-// positions, so several sections can be built at once.
-void BuildDirSection(const RunState& run, SharedFile& fildir, unsigned dir, const ChainLines& chainLines,
-                     DirSection& section);
+// Reads the directory's records (the chain, read by its group, in
+// records.chainRead) and renders the whole section into piece: unsorted,
+// in reading order; sorted, in name order, each record as the read that
+// kept it found it. A failed read is kept in piece.failure, the piece
+// holding what came before it (nothing, when sorted).
+void BuildSectionInMemory(const SectionWay& way, const DirRecords& records, SectionPiece& piece);

@@ -1,14 +1,13 @@
 #include "filelist/directory_loop.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "filelist/chain_index.h"
-#include "filelist/chain_lines.h"
+#include "filelist/chain_group.h"
 #include "filelist/dir_section.h"
 #include "filelist/large_dir.h"
+#include "filelist/ordered_reads.h"
 #include "filelist/run_state.h"
-#include "filelist/section_writer.h"
-#include "filelist/work_pool.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/open_cause.h"
@@ -17,6 +16,13 @@
 namespace {
 
 LoopLimits limits;
+
+// The directories the loop visits, in order, and how each is written.
+struct Visits {
+  std::vector<unsigned> dirs;
+  std::vector<size_t> bound;     // records it can list at most: range and indexed chain
+  std::vector<bool> inMemory;  // built whole in memory, else written as read
+};
 
 // The directory at position p, or -1 when the loop passes it over: excluded
 // by the settings, or a negative FATstart (then its chain is not read either).
@@ -27,57 +33,74 @@ int VisitedDirAt(const RunState& run, int position) {
   return static_cast<int>(dir);
 }
 
-// A section built in memory, written in its turn: the console's "." and the
-// text; a read that failed while it was built ends the run after what came
-// before it.
-void WriteDirSection(RunState& run, unsigned dir, DirSection& section) {
-  if (section.listed) NoteSectionWritten(run, dir);
-  if (!section.text.empty()) WriteBytes(run.Filelist, section.text.data(), section.text.size());
-  if (section.failure) std::rethrow_exception(section.failure);
+Visits VisitsOf(const RunState& run, const ChainIndex& chains) {
+  Visits visits;
+  for (int p = 0; p <= run.HighestDir; ++p) {
+    const int dir = VisitedDirAt(run, p);
+    if (dir < 0) continue;
+    const unsigned d = static_cast<unsigned>(dir);
+    visits.dirs.push_back(d);
+    visits.bound.push_back(static_cast<size_t>(RangeOf(*run.Fat, d).rangeCount) + chains.counts[d]);
+    visits.inMemory.push_back(visits.bound.back() <= limits.sectionRecords);
+  }
+  return visits;
 }
 
-// The next visits whose in-memory sections' chain lines fit the budget
+// The next visits whose in-memory sections' chain records fit the budget
 // together; sets next behind them and returns their directories, each
 // named once. A directory too large for a section in memory reads its own
 // chain and takes no room here.
-std::vector<unsigned> NextGroup(const std::vector<unsigned>& visits, const std::vector<bool>& inMemory, size_t& next,
-                                const ChainIndex& chains) {
+std::vector<unsigned> NextGroup(const Visits& visits, size_t& next, const ChainIndex& chains) {
   std::vector<unsigned> group;
   size_t bytes = 0;
-  for (; next < visits.size(); ++next) {
-    const unsigned dir = visits[next];
-    if (!inMemory[next] || std::find(group.begin(), group.end(), dir) != group.end()) continue;
-    const size_t more = ChainLinesBytes(chains, dir);
-    if (!group.empty() && bytes + more > limits.chainLinesBytes) break;
+  for (; next < visits.dirs.size(); ++next) {
+    const unsigned dir = visits.dirs[next];
+    if (!visits.inMemory[next] || std::find(group.begin(), group.end(), dir) != group.end()) continue;
+    const size_t more = ChainGroupBytes(chains, dir);
+    if (!group.empty() && bytes + more > limits.chainGroupBytes) break;
     group.push_back(dir);
     bytes += more;
   }
   return group;
 }
 
+struct BuiltSection {
+  SectionPiece piece;
+  bool endReached = false;  // never: a section's chain was read by its group
+};
+
 // The visits first..end-1: sections built in memory on the worker threads,
 // as many ahead as the limits allow, and written in the visiting order; a
 // directory too large for that is read and written on this thread in its
 // turn.
-void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::vector<size_t>& bound,
-                 const std::vector<bool>& inMemory, size_t first, size_t end, const ChainLines& chainLines) {
-  std::vector<DirSection> sections(end - first);
-  OrderedJobs jobs;
-  jobs.count = end - first;
-  jobs.make = [&](size_t job) {
-    const unsigned dir = visits[first + job];
-    if (inMemory[first + job])
-      BuildDirSection(run, run.Fildir, dir, chainLines, sections[job]);
-  };
-  jobs.use = [&](size_t job) {
-    if (!inMemory[first + job])
-      return WriteLargeDirectory(run, visits[first + job], ChainRecordsOf(run.Chains, visits[first + job]));
-    DirSection section = std::move(sections[job]);
-    WriteDirSection(run, visits[first + job], section);
-  };
-  jobs.cost = [&](size_t job) { return inMemory[first + job] ? bound[first + job] * kSectionBytesPerRecord : 0; };
-  jobs.budget = limits.sectionsBytes;
-  RunOrderedJobs(jobs);
+void WriteVisits(RunState& run, const PassResult& pass, const SectionWay& way, const Visits& visits,
+                 size_t first, size_t end, const ChainGroup& group) {
+  ReadAhead ahead{limits.sectionsBytes, [&](size_t job) {
+                    return visits.inMemory[first + job] ? visits.bound[first + job] * kSectionBytesPerRecord : 0;
+                  }};
+  ReadPartsInOrder<BuiltSection>(
+      end - first, ahead,
+      [&](size_t job, BuiltSection& built) {
+        const unsigned dir = visits.dirs[first + job];
+        if (!visits.inMemory[first + job]) return;
+        DirRecords records = RangeOf(*run.Fat, dir);
+        records.chainRead = &group.records[dir];
+        records.chainStores = &group.parts;
+        BuildSectionInMemory(way, records, built.piece);
+      },
+      [&](size_t job, BuiltSection& built) {
+        const unsigned dir = visits.dirs[first + job];
+        SectionWriter writer{way.sinks, {dir, &(*run.Names)[dir], &pass.DirStats[dir]}, &run.Written};
+        if (visits.inMemory[first + job]) {
+          WritePiece(writer, built.piece);
+        } else {
+          const std::vector<uint32_t> chain = ChainRecordsOf(pass.Chains, dir);
+          DirRecords records = RangeOf(*run.Fat, dir);
+          records.chainToRead = &chain;
+          WriteLargeDirectory(way, records, writer);
+        }
+        EndSection(writer);
+      });
 }
 
 }  // namespace
@@ -85,7 +108,7 @@ void WriteVisits(RunState& run, const std::vector<unsigned>& visits, const std::
 void SetLoopLimitsForTests(const LoopLimits& testLimits) { limits = testLimits; }
 
 void OpenFildirForLoop(RunState& run) {
-  run.Fildir.name = run.DataPath + "FILDIR";
+  run.Fildir.name = FildirPath(run.DataPath);
   bool opened = false;
   OpenShared(run.Fildir, kFildirRecordSize, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
   if (opened) return;
@@ -103,22 +126,14 @@ void OpenFildirForLoop(RunState& run) {
 
 // Visits are taken in groups: the group's chain records read in one sweep,
 // then its directories written.
-void RunDirectoryLoop(RunState& run) {
-  IndexChainTail(run.Fildir, run.WantedChains, run.Rules, run.Chains);
-  std::vector<unsigned> visits;
-  std::vector<size_t> bound;
-  std::vector<bool> inMemory;
-  for (int p = 0; p <= run.HighestDir; ++p) {
-    const int dir = VisitedDirAt(run, p);
-    if (dir < 0) continue;
-    visits.push_back(static_cast<unsigned>(dir));
-    bound.push_back(SectionRecordBound(run, visits.back()));
-    inMemory.push_back(bound.back() <= limits.sectionRecords);
-  }
-  ChainLines chainLines;
-  for (size_t next = 0; next < visits.size();) {
+void RunDirectoryLoop(RunState& run, PassResult& pass, const SectionSinks& sinks) {
+  IndexChainTail(run.Fildir, run.Rules, pass.Chains);
+  const Visits visits = VisitsOf(run, pass.Chains);
+  const SectionWay way{run.Rules, run.Config.Sorted != 0, run.Fildir, sinks};
+  ChainGroup group;
+  for (size_t next = 0; next < visits.dirs.size();) {
     const size_t first = next;
-    ReadChainLines(run, run.Fildir, NextGroup(visits, inMemory, next, run.Chains), run.Chains, chainLines);
-    WriteVisits(run, visits, bound, inMemory, first, next, chainLines);
+    ReadChainGroup(run.Rules, run.Fildir, NextGroup(visits, next, pass.Chains), pass.Chains, group);
+    WriteVisits(run, pass, way, visits, first, next, group);
   }
 }

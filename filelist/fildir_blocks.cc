@@ -25,13 +25,12 @@ void RaiseShortRecordRead(const SharedFile& fildir, int64_t record) {
   RaiseIoError(100, fildir.name, "record " + std::to_string(record) + " cannot be read whole");
 }
 
-void ForEachRecordInRange(SharedFile& fildir, int64_t first, int64_t last,
-                          const std::function<void(int64_t, const uint8_t*)>& visit) {
+void ForEachBlockInRange(SharedFile& fildir, int64_t first, int64_t last, const BlockVisit& visit) {
   std::vector<uint8_t>& buffer = rangeBuffer;
   for (int64_t start = first; start <= last;) {
     const uint32_t wanted = static_cast<uint32_t>(std::min<int64_t>(kRecordsPerBlock, last - start + 1));
     const uint32_t got = ReadRecordBlock(fildir, start, wanted, buffer);
-    for (uint32_t i = 0; i < got; ++i) visit(start + i, buffer.data() + static_cast<size_t>(i) * kFildirRecordSize);
+    if (got > 0) visit(start, buffer.data(), got);
     if (got < wanted) RaiseShortRecordRead(fildir, start + got);
     start += got;
   }

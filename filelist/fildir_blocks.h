@@ -6,24 +6,19 @@
 #include <functional>
 #include <vector>
 
+#include "filelist/limits.h"
 #include "shared/fileshare.h"
-
-// Records per block read (about 256 KB).
-constexpr uint32_t kRecordsPerBlock = 1024;
 
 // Reads up to count whole records starting at record first into buffer
 // (resized as needed); returns how many whole records it got. Fewer than
 // count means the end of the file was reached.
 uint32_t ReadRecordBlock(SharedFile& fildir, int64_t first, uint32_t count, std::vector<uint8_t>& buffer);
 
-// Calls visit(record number, raw record) for every record from first to
-// last inclusive, in order, reading in blocks. A record behind the end of
-// the file is a short read: IoError 100, after the records before it.
-void ForEachRecordInRange(SharedFile& fildir, int64_t first, int64_t last,
-                          const std::function<void(int64_t, const uint8_t*)>& visit);
-
-// Records up to this far apart are fetched by one read.
-constexpr uint32_t kReadAcrossGap = 16;
+// Calls visit(first record number, raw records, count) for every block of
+// the records from first to last inclusive, in order. A record behind the
+// end of the file is a short read: IoError 100, after the records before it.
+using BlockVisit = std::function<void(int64_t first, const uint8_t* raw, uint32_t count)>;
+void ForEachBlockInRange(SharedFile& fildir, int64_t first, int64_t last, const BlockVisit& visit);
 
 // What a listed record behind the end of the file means.
 enum class PastTheEnd {

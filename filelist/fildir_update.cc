@@ -3,6 +3,7 @@
 #include <array>
 
 #include "filelist/run_state.h"
+#include "filelist/statistics_pass.h"
 #include "shared/clock.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
@@ -46,8 +47,8 @@ void UpdateRecord(SharedFile& fildir, int32_t recordNumber) {
 
 }  // namespace
 
-void UpdateFilelistEntriesInFildir(RunState& run) {
-  SharedFile fildir(run.DataPath + "FILDIR");
+void UpdateFilelistEntriesInFildir(RunState& run, const FilelistEntryList& entries) {
+  SharedFile fildir(FildirPath(run.DataPath));
   bool opened = false;
   OpenShared(fildir, kFildirRecordSize, opened, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
   if (!opened) {
@@ -60,7 +61,7 @@ void UpdateFilelistEntriesInFildir(RunState& run) {
     ReportFileWarning("FILDIR not updated: cannot open", fildir.name, OpenCause(fildir.name, kReadWriteDenyWrite));
     return;
   }
-  for (unsigned k = 0; k < run.FilelistEntries.Count; ++k) UpdateRecord(fildir, run.FilelistEntries.Records[k]);
+  for (unsigned k = 0; k < entries.Count; ++k) UpdateRecord(fildir, entries.Records[k]);
   CloseFile(fildir);
   ConsoleLine();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct RunState;
+struct FilelistEntryList;
 
 // The two-digit year byte of a FILDIR date: 2000 is 100, 2001 is 1.
 uint8_t TwoDigitYear(int fullYear);
@@ -13,4 +14,4 @@ uint8_t TwoDigitYear(int fullYear);
 // each entry gets the date and time (read anew per record) and, when its
 // file exists and can be opened, that file's size; only those bytes change.
 // One "." per record, then the line end.
-void UpdateFilelistEntriesInFildir(RunState& run);
+void UpdateFilelistEntriesInFildir(RunState& run, const FilelistEntryList& entries);

@@ -4,26 +4,9 @@
 #include <cstring>
 
 #include "shared/bytes.h"
+#include "shared/fildir_record.h"
 
 namespace {
-
-// The fields a file line shows.
-struct LineFields {
-  std::string_view name;
-  std::string_view description;
-  uint8_t day, month, year;
-  int32_t fileSize;
-  int32_t downloads;
-  int16_t confNumber;
-  uint16_t markWord;
-};
-
-// A file outside the public conference: conference 0 is public, and so is
-// the board's public conference when the stored number is not negative.
-bool OutsidePublicConference(int16_t confNumber, uint16_t publicConf) {
-  if (confNumber == 0) return false;
-  return !(confNumber >= 0 && static_cast<uint16_t>(confNumber) == publicConf);
-}
 
 char* PutTwoDigits(char* at, unsigned value) {
   at[0] = static_cast<char>('0' + value / 10);
@@ -68,7 +51,7 @@ char* PutDateOfDayNumber(char* at, uint16_t dayNumber) {
 // dates come out as the real date they run into. For a day and month below
 // 100 the date text DD/MM/YY is read back as those numbers, so the count is
 // taken from them directly; other bytes go the long way through the texts.
-char* PutDateColumn(char* at, const LineFields& f) {
+char* PutDateColumn(char* at, const ListedRecord& f) {
   if (f.day >= 100 || f.month >= 100) {
     const Text stored = Date_Text(f.day, f.month, f.year, 5);
     const Text shown = Left_Part(Date_Of_Day_Number(Day_Number(stored, 5), 5), 8);
@@ -122,7 +105,9 @@ char* PutDownloadsColumn(char* at, int32_t downloads) {
   return at + 4;
 }
 
-void AppendLine(const LineFields& f, uint16_t publicConf, Text& out) {
+}  // namespace
+
+void AppendFileLine(const ListedRecord& f, uint16_t publicConf, Text& out) {
   // Name, date, size, downloads, description and mark as assembled, then
   // cut to 80 characters.
   char assembled[12 + 2 + 8 + 2 + 5 + 2 + 4 + 1 + 255 + 2];
@@ -145,7 +130,7 @@ void AppendLine(const LineFields& f, uint16_t publicConf, Text& out) {
   std::memcpy(at, f.description.data(), descriptionLength);
   at += descriptionLength;
   *at++ = f.markWord != 0xFFFF ? 'I' : ' ';
-  *at++ = OutsidePublicConference(f.confNumber, publicConf) ? '*' : ' ';
+  *at++ = !IsPublicConference(f.confNumber, publicConf) ? '*' : ' ';
   size_t length = static_cast<size_t>(at - assembled);
   if (length > 80) length = 80;
   // The mark was assembled last and moves to the front of the written line.
@@ -154,21 +139,22 @@ void AppendLine(const LineFields& f, uint16_t publicConf, Text& out) {
   out.append(assembled, length - 2);
 }
 
-}  // namespace
-
 void AppendFileLine(const FildirRecord& record, uint16_t publicConf, Text& out) {
-  AppendLine({record.FileName, record.Description, record.Day, record.Month, record.Year, record.FileSize,
-              record.Downloads, record.ConfNumber, record.MarkWord},
-             publicConf, out);
+  ListedRecord fields;
+  fields.name = record.FileName;
+  fields.description = record.Description;
+  fields.day = record.Day;
+  fields.month = record.Month;
+  fields.year = record.Year;
+  fields.fileSize = record.FileSize;
+  fields.downloads = record.Downloads;
+  fields.confNumber = record.ConfNumber;
+  fields.markWord = record.MarkWord;
+  AppendFileLine(fields, publicConf, out);
 }
 
 void AppendFileLineOfRaw(const uint8_t* raw, uint16_t publicConf, Text& out) {
-  using namespace FildirOffset;
-  AppendLine({ReadPStringView(raw, FileName, kFileNameCapacity),
-              ReadPStringView(raw, Description, kDescriptionCapacity), ReadU8(raw, Day), ReadU8(raw, Month),
-              ReadU8(raw, Year), ReadS32(raw, FileSize), ReadS32(raw, Downloads), ReadS16(raw, ConfNumber),
-              ReadU16(raw, MarkWord)},
-             publicConf, out);
+  AppendFileLine(ListedRecordOfRaw(raw, 0), publicConf, out);
 }
 
 Text BuildFileLine(const FildirRecord& record, uint16_t publicConf) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "filelist/listed_record.h"
 #include "shared/fildir_record.h"
 #include "shared/text.h"
 
@@ -12,5 +13,7 @@
 Text BuildFileLine(const FildirRecord& record, uint16_t publicConf);
 // The same line appended to out, for writers that reuse one buffer.
 void AppendFileLine(const FildirRecord& record, uint16_t publicConf, Text& out);
+// The same from the fields a sink sees.
+void AppendFileLine(const ListedRecord& record, uint16_t publicConf, Text& out);
 // The same from a raw 256-byte FILDIR record, read in place.
 void AppendFileLineOfRaw(const uint8_t* raw, uint16_t publicConf, Text& out);

@@ -1,10 +1,11 @@
 #include "filelist/listing_head.h"
 
 #include "filelist/layout_chars.h"
+#include "shared/version.h"
 
-const char kProgramText[] = "QZ-VESKA v4.02";
+const char kProgramText[] = QZ_VESKA_PROGRAM_TEXT;
 const char kCreditLine[] = "Filelist generator for MBBS file databases";
-const char kClosingConsoleLine1[] = "Thank you for using QZ-VESKA v4.02.";
+const char kClosingConsoleLine1[] = "Thank you for using " QZ_VESKA_PROGRAM_TEXT ".";
 const char kClosingConsoleLine2[] = "Run QZ-CFG to change the settings.";
 
 namespace {

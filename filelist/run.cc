@@ -6,6 +6,8 @@
 #include "filelist/directory_loop.h"
 #include "filelist/fildir_backup.h"
 #include "filelist/fildir_update.h"
+#include "filelist/filelist_sink.h"
+#include "filelist/head_writer.h"
 #include "filelist/listing_head.h"
 #include "filelist/logo_file.h"
 #include "filelist/run_state.h"
@@ -142,15 +144,11 @@ void CreateFilelist(RunState& run) {
          CauseText("cannot create FILELIST", run.Config.FilelistPath, CreateCause(run.Config.FilelistPath)));
 }
 
-void WriteFilelistLines(RunState& run, const std::vector<Text>& lines) {
-  for (const Text& line : lines) WriteTextLine(run.Filelist, line);
-}
-
-void UpdateOwnEntries(RunState& run) {
+void UpdateOwnEntries(RunState& run, const FilelistEntryList& entries) {
   ConsoleLine();
   ConsoleLine("Updating size & date on " + run.FilelistBaseName + ".*");
-  if (run.FilelistEntries.Count > 0)
-    UpdateFilelistEntriesInFildir(run);
+  if (entries.Count > 0)
+    UpdateFilelistEntriesInFildir(run, entries);
   else
     ConsoleLine("No matching files in FILDIR!");
 }
@@ -163,7 +161,7 @@ int Run(RunState& run) {
   LoadMbbsData(run);
   if (run.Options.check) return CheckRun(run);
   run.FilelistBaseName = NamePart(run.Config.FilelistPath);
-  if (run.Config.BackupFildir != 0) CopyFildirBackup(Upper_String(run.DataPath + "FILDIR"), run.Config.BackupPath);
+  if (run.Config.BackupFildir != 0) CopyFildirBackup(Upper_String(FildirPath(run.DataPath)), run.Config.BackupPath);
   ConsoleLine();
   SetSelectionRules(run);
   ShowSettings(run);
@@ -176,11 +174,10 @@ int Run(RunState& run) {
 
   const bool extended = run.Config.ExtendedAscii != 0;
   ConsoleLine();
-  ConsoleLine("Reading " + Upper_String(run.DataPath + "FILDIR"));
-  if (extended)
-    WriteExtendedHead(run);
-  else
-    WritePlainHead(run);
+  ConsoleLine("Reading " + Upper_String(FildirPath(run.DataPath)));
+  WriteHead(run, extended);
+  PassResult pass = RunStatisticsPass(run);
+  WriteSummaryAndTotals(run, extended, pass);
   ConsoleLine();
   ConsoleLine();
   WriteFilelistLines(run, {"", ""});
@@ -189,7 +186,9 @@ int Run(RunState& run) {
   if (betweenPassAndLoop) betweenPassAndLoop();
   OpenFildirForLoop(run);
   ConsoleLine("Building filelist " + run.Config.FilelistPath);
-  RunDirectoryLoop(run);
+  const FilelistLayout layout{extended, run.Rules.PublicConf};
+  const SectionSinks sinks{FilelistSink(layout, run.Filelist)};
+  RunDirectoryLoop(run, pass, sinks);
   CloseFile(run.Fildir);
   WriteFilelistLines(run, {"", ""});
   WriteFilelistLines(run, ClosingBannerLines(extended));
@@ -197,7 +196,7 @@ int Run(RunState& run) {
   CloseFile(run.Filelist);
 
   ConsoleLine();
-  if (run.Config.UpdateFilelistEntries != 0) UpdateOwnEntries(run);
+  if (run.Config.UpdateFilelistEntries != 0) UpdateOwnEntries(run, pass.FilelistEntries);
   ConsoleLine();
   ConsoleLine("All done!");
   ConsoleLine();

@@ -94,7 +94,7 @@ void CheckBackup(const RunState& run) {
 }  // namespace
 
 int CheckRun(RunState& run) {
-  const std::string fildir = run.DataPath + "FILDIR";
+  const std::string fildir = FildirPath(run.DataPath);
   ConsoleLine();
   ShowFile("Configuration file   : ", run.ConfigFileName, WhereOf(run.ConfigFileName));
   ShowFile("MBBS-Configuration   : ", run.Config.MbbsConfigPath, WhereOf(run.Config.MbbsConfigPath));

@@ -1,13 +1,12 @@
-// The state of one QZ-VESKA run: settings, MBBS's tables, the statistics
-// of the pass and the open files. Created at start, dropped at exit.
+// The state of one QZ-VESKA run: settings, MBBS's tables and the open
+// files. Created at start, dropped at exit.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "filelist/chain_index.h"
-#include "filelist/counters.h"
+#include "filelist/section_sink.h"
 #include "filelist/selection.h"
 #include "filelist/veska_options.h"
 #include "shared/config_record.h"
@@ -15,14 +14,6 @@
 #include "shared/fileshare.h"
 #include "shared/mbbs_config.h"
 #include "shared/text.h"
-
-constexpr size_t kMaxFilelistEntries = 20;
-
-// The FILDIR records that describe the FILELIST itself (the first 20).
-struct FilelistEntryList {
-  uint8_t Count = 0;
-  std::array<int32_t, kMaxFilelistEntries> Records{};
-};
 
 struct RunState {
   VeskaOptions Options;
@@ -42,24 +33,11 @@ struct RunState {
   SelectionRules Rules;
   Text FilelistBaseName;
 
-  // Filled by the statistics pass.
-  Counters ListingTotals;
-  DirStatsTable DirStats{};
-  FilelistEntryList FilelistEntries;
-  // The chain records the loop will take, noted by the pass; the loop adds
-  // what was written behind the end the pass saw.
-  ChainStarts WantedChains{};
-  ChainIndex Chains;
-
-  // The directory being written: its header is still to come.
-  bool SectionPending = true;
-
   SharedFile Filelist;
   SharedFile Fildir;
 
   // What the directory loop wrote: the sections, and the files, K and
   // downloads their headers count; the FILELIST's size.
-  int SectionsWritten = 0;
-  Counters WrittenTotals;
+  SectionTally Written;
   int64_t FilelistBytes = 0;
 };

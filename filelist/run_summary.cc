@@ -11,9 +11,9 @@ std::string RunSummaryLine(const RunState& run, uint64_t nowMs) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%llu.%02llu", static_cast<unsigned long long>(ms / 1000),
                 static_cast<unsigned long long>(ms % 1000 / 10));
-  return "qz-veska: files=" + std::to_string(run.WrittenTotals.Files) +
-         " directories=" + std::to_string(run.SectionsWritten) + " kbytes=" + std::to_string(run.WrittenTotals.K) +
-         " downloads=" + std::to_string(run.WrittenTotals.Downloads) +
+  return "qz-veska: files=" + std::to_string(run.Written.totals.Files) +
+         " directories=" + std::to_string(run.Written.sections) + " kbytes=" + std::to_string(run.Written.totals.K) +
+         " downloads=" + std::to_string(run.Written.totals.Downloads) +
          " bytes=" + std::to_string(run.FilelistBytes) + " seconds=" + seconds;
 }
 

@@ -18,8 +18,7 @@ bool WithinLastMonth(const FildirRecord& record, const SelectionRules& rules) {
 
 bool PassesPrivacyRule(const FildirRecord& record, const SelectionRules& rules) {
   if (record.Listable == 0) return false;
-  if (record.ConfNumber == 0) return !rules.PrivateOnly;
-  if (record.ConfNumber >= 0 && static_cast<uint16_t>(record.ConfNumber) == rules.PublicConf) return !rules.PrivateOnly;
+  if (IsPublicConference(record.ConfNumber, rules.PublicConf)) return !rules.PrivateOnly;
   return rules.PrivateOnly || rules.IncludePrivate;
 }
 
@@ -44,17 +43,12 @@ bool PassesChainTest(const FildirRecord& record, unsigned dir, const SelectionRu
 
 bool CountRecord(const FildirRecord& record, const SelectionRules& rules, Counters& totals, DirStatsTable& dirStats) {
   if (record.FileName.empty()) return false;
-  const int64_t k = SizeInK(record.FileSize);
-  totals.Files += 1;
-  totals.K += k;
-  totals.Downloads += record.Downloads;
+  const Counters counted{1, SizeInK(record.FileSize), record.Downloads};
+  totals += counted;
   if (ConferenceExcluded(record.ConfNumber, rules) || !PassesPrivacyRule(record, rules) ||
       !WithinLastMonth(record, rules))
     return false;
   if (record.DirNumber >= dirStats.size()) return true;
-  Counters& dir = dirStats[record.DirNumber];
-  dir.Files += 1;
-  dir.K += k;
-  dir.Downloads += record.Downloads;
+  dirStats[record.DirNumber] += counted;
   return true;
 }

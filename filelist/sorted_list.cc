@@ -1,13 +1,6 @@
 #include "filelist/sorted_list.h"
 
 #include <algorithm>
-#include <memory>
-
-#include "filelist/fildir_blocks.h"
-#include "filelist/file_line.h"
-#include "filelist/run_state.h"
-#include "filelist/section_writer.h"
-#include "filelist/work_pool.h"
 
 namespace {
 
@@ -28,41 +21,6 @@ Key NameKey(std::string_view name) {
   for (uint8_t byte : padded) key = key << 8 | byte;
   key = key << 8 | length;
   return key << 24;
-}
-
-// Lines are built for this many records at a time: their records are read
-// in file order (neighbours together), the lines then put in name order.
-constexpr size_t kRecordsPerBatch = 4096;
-
-struct Batch {
-  Text text;  // the batch's lines in name order, CR LF after each
-};
-
-void BuildBatch(const RunState& run, SharedFile& fildir, const SortedList& list, size_t first, size_t count,
-                Batch& batch) {
-  // Record number and place as one number, so that sorting them is quick.
-  std::vector<uint64_t> toRead(count);
-  for (size_t i = 0; i < count; ++i) toRead[i] = static_cast<uint64_t>(SortedRecordNumber(list, first + i)) << 32 | i;
-  std::sort(toRead.begin(), toRead.end());
-  std::vector<uint32_t> place(count), records(count);
-  for (size_t i = 0; i < count; ++i) {
-    place[i] = static_cast<uint32_t>(toRead[i] & 0xFFFFFFFFu);
-    records[i] = static_cast<uint32_t>(toRead[i] >> 32);
-  }
-  // The lines side by side in reading order, then copied out in name order.
-  Text lines;
-  std::vector<uint32_t> start(count + 1), length(count);
-  ForEachListedRecord(fildir, records.data(), records.size(), PastTheEnd::ShortRead,
-                      [&](size_t index, const uint8_t* raw) {
-                        start[place[index]] = static_cast<uint32_t>(lines.size());
-                        AppendFileLineOfRaw(raw, run.Rules.PublicConf, lines);
-                        length[place[index]] = static_cast<uint32_t>(lines.size()) - start[place[index]];
-                      });
-  batch.text.reserve(lines.size() + 2 * count);
-  for (size_t i = 0; i < count; ++i) {
-    batch.text.append(lines, start[i], length[i]);
-    batch.text.append("\r\n", 2);
-  }
 }
 
 }  // namespace
@@ -108,27 +66,3 @@ uint32_t SortedPosition(const SortedList& list, size_t i) {
 }
 
 uint32_t SortedRecordNumber(const SortedList& list, size_t i) { return list.recordNumbers[SortedPosition(list, i)]; }
-
-void WriteSortedSection(RunState& run, unsigned dir, SortedList& list) {
-  OrderSortedList(list);
-  WriteDirHeader(run, dir);
-  const size_t count = SortedCount(list);
-  std::vector<Batch> batches((count + kRecordsPerBatch - 1) / kRecordsPerBatch);
-  OrderedJobs jobs;
-  jobs.count = batches.size();
-  jobs.make = [&](size_t b) {
-    const size_t first = b * kRecordsPerBatch;
-    BuildBatch(run, run.Fildir, list, first, std::min(kRecordsPerBatch, count - first), batches[b]);
-  };
-  jobs.use = [&](size_t b) {
-    const Batch batch = std::move(batches[b]);
-    WriteBytes(run.Filelist, batch.text.data(), batch.text.size());
-  };
-  jobs.cost = [](size_t) { return size_t{1}; };
-  jobs.budget = 32;  // batches built and not yet written (about 10 MB)
-  RunOrderedJobs(jobs);
-  NewSortedList(list);
-  list.keys.shrink_to_fit();
-  list.recordNumbers.shrink_to_fit();
-  list.order.shrink_to_fit();
-}

@@ -1,8 +1,8 @@
 // The sorted listing: a directory's listed records kept as a name key and a
 // record number (20 bytes each) while the directory is visited, then put in
-// name order. A section built in memory takes each line from the read that
-// kept the record; a directory too large for that has its lines built from
-// FILDIR as it holds them when the section is written.
+// name order. A section built in memory renders each record from the read
+// that kept it; a directory too large for that has its records read again
+// when the section is written (large_dir.h).
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -10,8 +10,6 @@
 
 #include "shared/fildir_record.h"
 #include "shared/text.h"
-
-struct RunState;
 
 // The records of the current directory. keys[p] and recordNumbers[p] are
 // those of the record visited p-th; OrderSortedList sorts the keys.
@@ -34,8 +32,3 @@ void OrderSortedList(SortedList& list);
 size_t SortedCount(const SortedList& list);
 uint32_t SortedPosition(const SortedList& list, size_t i);
 uint32_t SortedRecordNumber(const SortedList& list, size_t i);
-
-// The directory's header block, then its lines in name order, each record
-// read again now: batches of records are read and their lines built on the
-// worker threads, and written in turn. The list is emptied.
-void WriteSortedSection(RunState& run, unsigned dir, SortedList& list);

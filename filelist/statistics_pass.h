@@ -1,22 +1,40 @@
-// The head of the FILELIST with its statistics: the head lines, one pass
-// over the whole of FILDIR that fills DirStats, ListingTotals and the
-// FILELIST's own entries, then the summary of directories and the totals.
+// One pass over the whole of FILDIR before the FILELIST's sections: the
+// statistics of every directory and of the file database, the FILELIST's
+// own FILDIR entries, and the chain records the directory loop will take.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "filelist/chain_index.h"
+#include "filelist/counters.h"
+#include "filelist/selection.h"
+
 struct RunState;
 
-// Records per block of the pass (51,456 bytes).
+// Records per block of the pass (51,456 bytes); ".." is written for each.
 constexpr size_t kPassBlockRecords = 201;
+
+constexpr size_t kMaxFilelistEntries = 20;
+
+// The FILDIR records that describe the FILELIST itself (the first 20).
+struct FilelistEntryList {
+  uint8_t Count = 0;
+  std::array<int32_t, kMaxFilelistEntries> Records{};
+};
+
+struct PassResult {
+  Counters ListingTotals;
+  DirStatsTable DirStats{};
+  FilelistEntryList FilelistEntries;
+  // The chain records the loop will take, as far as the pass saw FILDIR;
+  // the loop adds what was written behind that end.
+  ChainIndex Chains;
+};
 
 // Opens FILDIR for the pass (shared read, 10 retries 10 ms apart), reads it
 // in blocks writing ".." to the console for each (at least once), counts
 // every whole record and closes it. Blocks are counted side by side on the
-// worker threads. When FILDIR cannot be opened the run
-// stops with the busy-FILDIR lines (their wording follows the layout).
-void RunStatisticsPass(RunState& run);
-
-// Head lines, the pass, the summary of directories and the totals.
-void WritePlainHead(RunState& run);
-void WriteExtendedHead(RunState& run);
+// worker threads. When FILDIR cannot be opened the run stops with the
+// busy-FILDIR lines (their wording follows the layout).
+PassResult RunStatisticsPass(const RunState& run);

@@ -32,7 +32,8 @@ uint16_t MbbsHighestConf(const MbbsConfig& cfg) {
 uint16_t MbbsSubstNumber(const MbbsConfig& cfg) { return ReadU16(cfg.data(), MbbsOffset::SubstNumber); }
 uint16_t MbbsPublicConf(const MbbsConfig& cfg) { return ReadU16(cfg.data(), MbbsOffset::PublicConf); }
 
-std::string FildirPath(const MbbsConfig& cfg) { return MbbsDataPath(cfg) + "FILDIR"; }
+std::string FildirPath(const MbbsConfig& cfg) { return FildirPath(MbbsDataPath(cfg)); }
+std::string FildirPath(const std::string& dataPath) { return dataPath + "FILDIR"; }
 std::string FilfatPath(const MbbsConfig& cfg) { return MbbsDataPath(cfg) + "FILFAT"; }
 
 void SetMbbsBbsName(MbbsConfig& cfg, const std::string& name) {

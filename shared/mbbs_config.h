@@ -40,6 +40,8 @@ uint16_t MbbsPublicConf(const MbbsConfig& cfg);
 
 // DataPath + "FILDIR" / "FILFAT", as they stand (not upper-cased).
 std::string FildirPath(const MbbsConfig& cfg);
+// The same for a data path as MBBS holds it.
+std::string FildirPath(const std::string& dataPath);
 std::string FilfatPath(const MbbsConfig& cfg);
 
 void SetMbbsBbsName(MbbsConfig& cfg, const std::string& name);   // cut to 255

@@ -60,8 +60,9 @@ TEST_F(FildirBlocksTest, ListedRecordBehindTheEnd) {
 TEST_F(FildirBlocksTest, RangeRunsIntoTheIncompleteTail) {
   std::string seen;
   try {
-    ForEachRecordInRange(fildir_, 37, 45,
-                         [&](int64_t n, const uint8_t* raw) { seen += std::to_string(n) + Mark(raw); });
+    ForEachBlockInRange(fildir_, 37, 45, [&](int64_t first, const uint8_t* raw, uint32_t count) {
+      for (uint32_t i = 0; i < count; ++i) seen += std::to_string(first + i) + Mark(raw + i * kFildirRecordSize);
+    });
     ADD_FAILURE() << "no short read";
   } catch (const IoError& error) {
     EXPECT_EQ(error.code, 100);

@@ -1,7 +1,14 @@
 // The update of the FILELIST's own FILDIR entries after the run: date,
 // time and size written back, every other byte kept; the busy and
 // no-match cases.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
 #include "run_fixture.h"
+#include "shared/cause_line.h"
 #include "shared/bytes.h"
 #include "shared/fildir_record.h"
 #include "support/hold_process.h"
@@ -80,12 +87,45 @@ TEST_F(RunUpdateTest, EntriesGetTheRunsDateTimeAndTheirFilesSize) {
   }
 }
 
+// Held by another program, behind another user's link, or not a regular
+// file: the record keeps its size, and the cause goes to standard error.
 TEST_F(RunUpdateTest, AFileThatCannotBeOpenedKeepsItsSize) {
-  MakeBoard(kBoard);
-  HeldFile holder("C:\\BBS\\FILELIST.ZIP", 0x12);
-  ASSERT_TRUE(holder.held);
-  EXPECT_EQ(Run().exitCode, 0);
-  EXPECT_EQ(ReadFildirRecord(Record(Fildir(), 1)).FileSize, 2);
+  const struct {
+    const char* what;
+    const char* reason;
+  } cases[] = {
+      {"held", "busy (another program holds it with a sharing lock)"},
+      {"nobody's link", "a link owned by nobody (uid 65534): not followed, as it belongs to neither root nor the "
+                        "running user"},
+      {"FIFO", "a FIFO, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string what = c.what;
+    if (what == "nobody's link" && geteuid() != 0) continue;   // only root can give a link to another user
+    MakeBoard(kBoard);
+    const std::string zip = BoardPath("BBS/FILELIST.ZIP");
+    std::unique_ptr<HeldFile> holder;
+    if (what == "held") {
+      holder = std::make_unique<HeldFile>("C:\\BBS\\FILELIST.ZIP", 0x12);
+      ASSERT_TRUE(holder->held);
+    } else {
+      const std::string secret = BoardPath("BBS/SECRET");
+      ASSERT_EQ(rename(zip.c_str(), secret.c_str()), 0);
+      if (what == "FIFO") {
+        ASSERT_EQ(mkfifo(zip.c_str(), 0666), 0);
+      } else {
+        ASSERT_EQ(symlink(secret.c_str(), zip.c_str()), 0);
+        ASSERT_EQ(lchown(zip.c_str(), 65534, 65534), 0);
+      }
+    }
+    std::string causes;
+    SetCauseCaptureForTests(&causes);
+    EXPECT_EQ(Run().exitCode, 0);
+    SetCauseCaptureForTests(nullptr);
+    EXPECT_EQ(ReadFildirRecord(Record(Fildir(), 1)).FileSize, 2);
+    EXPECT_EQ(causes, "qz-veska: size not updated: cannot open C:\\BBS\\FILELIST.ZIP (" + zip + "): " + c.reason + "\n");
+  }
 }
 
 TEST_F(RunUpdateTest, FildirHeldWithWriteAccessIsLeftAlone) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "filelist/run_state.h"
-#include "filelist/section_writer.h"
+#include "filelist/filelist_sink.h"
+#include "filelist/large_dir.h"
 #include "shared/bytes.h"
 #include "shared/console.h"
 #include "support/temp_dir.h"
@@ -53,16 +53,12 @@ TEST(SortedListTest, ByteWiseOrderEqualNamesLastVisitedFirst) {
 TEST(SortedListTest, LinesShowFildirAsItIsWhenTheSectionIsWritten) {
   TempDir dir;
   dir.Write("FILDIR", RawRecord("OLD.ZIP", "first") + RawRecord("B.ZIP", "second"));
-  RunState run;
-  run.Names = std::make_unique<DirNames>();
-  (*run.Names)[0] = "Zero";
-  run.Config.Sorted = 1;
-  run.Filelist.name = dir.Path("FILELIST.TXT");
+  SharedFile listFile(dir.Path("FILELIST.TXT"));
   bool opened = false;
-  CreateTextShared(run.Filelist, opened, kReadWriteDenyWrite, 0, 0);
+  CreateTextShared(listFile, opened, kReadWriteDenyWrite, 0, 0);
   ASSERT_TRUE(opened);
-  run.Fildir.name = dir.Path("FILDIR");
-  OpenShared(run.Fildir, kFildirRecordSize, opened, kReadDenyNone, 0, 0);
+  SharedFile fildir(dir.Path("FILDIR"));
+  OpenShared(fildir, kFildirRecordSize, opened, kReadDenyNone, 0, 0);
   ASSERT_TRUE(opened);
   std::string console;
   SetConsoleCaptureForTests(&console);
@@ -71,14 +67,22 @@ TEST(SortedListTest, LinesShowFildirAsItIsWhenTheSectionIsWritten) {
   NewSortedList(list);
   std::vector<uint8_t> raw(kFildirRecordSize);
   for (int64_t n = 0; n < 2; ++n) {
-    ReadBytesAt(run.Fildir, n * 256, raw.data(), raw.size());
+    ReadBytesAt(fildir, n * 256, raw.data(), raw.size());
     InsertSorted(list, ReadFildirRecord(raw.data()), n);
   }
   // Record 0 changes after it was selected as OLD.ZIP.
   dir.Write("FILDIR", RawRecord("NEW.ZIP", "changed") + RawRecord("B.ZIP", "second"));
-  WriteSortedSection(run, 0, list);
-  CloseFile(run.Fildir);
-  CloseFile(run.Filelist);
+  const FilelistLayout layout;
+  const SectionSinks sinks{FilelistSink(layout, listFile)};
+  const SelectionRules rules;
+  const SectionWay way{rules, true, fildir, sinks};
+  const Text name = "Zero";
+  const Counters stats;
+  SectionWriter writer{sinks, {0, &name, &stats}};
+  WriteSortedRecords(way, list, writer);
+  EndSection(writer);
+  CloseFile(fildir);
+  CloseFile(listFile);
   SetConsoleCaptureForTests(nullptr);
 
   EXPECT_EQ(console, ".");

@@ -21,11 +21,6 @@
 
 namespace {
 
-bool OutsidePublic(int16_t conf, uint16_t publicConf) {
-  if (conf == 0) return false;
-  return !(conf >= 0 && static_cast<uint16_t>(conf) == publicConf);
-}
-
 // The line as the text helpers compose it.
 Text ComposedLine(const FildirRecord& r, uint16_t publicConf) {
   const Text stored = Date_Text(r.Day, r.Month, r.Year, 5);
@@ -35,7 +30,7 @@ Text ComposedLine(const FildirRecord& r, uint16_t publicConf) {
   const Text downloads = Pad_String_Left(Long_To_Text(r.Downloads), 4, ' ');
   Text mark;
   mark += r.MarkWord != 0xFFFF ? 'I' : ' ';
-  mark += OutsidePublic(r.ConfNumber, publicConf) ? '*' : ' ';
+  mark += !IsPublicConference(r.ConfNumber, publicConf) ? '*' : ' ';
   Text assembled = Pad_String(r.FileName, 12, ' ') + "  " + date + "  " + size + "K " + downloads + " " +
                    Cut_255(r.Description) + mark;
   assembled = Left_Part(assembled, 80);

@@ -1,0 +1,55 @@
+// A FILDIR record the listing takes, as the section sinks see it: its
+// number and the fields a rendition shows, seen in the raw record read or
+// in a kept copy. KeptRecords holds copies where the block read is gone
+// before the records are rendered (sorted sections, chain records).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "shared/text.h"
+
+struct ListedRecord {
+  uint32_t number = 0;  // the FILDIR record number
+  std::string_view name, description;
+  uint8_t day = 0, month = 0, year = 0;  // FileDate as stored
+  int32_t fileSize = 0;
+  int32_t downloads = 0;
+  int16_t confNumber = 0;
+  uint16_t markWord = 0;
+};
+
+// The fields of a raw 256-byte record, seen in place: valid while raw is.
+ListedRecord ListedRecordOfRaw(const uint8_t* raw, uint32_t number);
+
+// Copies of listed records: fixed fields side by side, names and
+// descriptions in one text.
+struct KeptRecords {
+  struct Copy {
+    uint32_t number;
+    uint32_t textStart;
+    uint8_t nameLength, descriptionLength;
+    uint8_t day, month, year;
+    int32_t fileSize, downloads;
+    int16_t confNumber;
+    uint16_t markWord;
+  };
+  std::vector<Copy> copies;
+  Text texts;
+};
+
+// Room one kept record takes at most, for sizing what is held.
+constexpr size_t kKeptRecordBytes = sizeof(KeptRecords::Copy) + 12 + 40;
+
+// A kept record among several stores: which store, and its place there.
+struct KeptRef {
+  uint32_t store;
+  uint32_t index;
+};
+
+void Keep(KeptRecords& kept, const ListedRecord& record);
+inline size_t KeptCount(const KeptRecords& kept) { return kept.copies.size(); }
+// Valid while kept is not changed.
+ListedRecord KeptRecordAt(const KeptRecords& kept, size_t i);
+void ClearKept(KeptRecords& kept);

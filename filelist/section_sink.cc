@@ -1,0 +1,61 @@
+#include "filelist/section_sink.h"
+
+#include <algorithm>
+
+#include "filelist/limits.h"
+#include "shared/console.h"
+
+namespace {
+
+void WriteText(SharedFile& file, const Text& text) {
+  if (!text.empty()) WriteBytes(file, text.data(), text.size());
+}
+
+using Rendition = void (*)(const void*, const SectionInfo&, Text&);
+
+void WriteRendition(const SectionWriter& writer, Rendition SectionSink::*which) {
+  Text out;
+  for (const SectionSink& sink : writer.sinks) {
+    if (sink.*which == nullptr) continue;
+    out.clear();
+    (sink.*which)(sink.context, writer.info, out);
+    WriteText(*sink.file, out);
+  }
+}
+
+}  // namespace
+
+void RenderRecords(const SectionSinks& sinks, const ListedRecord* records, size_t count, SectionPiece& piece) {
+  if (count == 0) return;
+  piece.texts.resize(sinks.size());
+  for (size_t s = 0; s < sinks.size(); ++s) sinks[s].lines(sinks[s].context, records, count, piece.texts[s]);
+  piece.listed = true;
+}
+
+void RenderKeptInOrder(const SectionSinks& sinks, const KeptRecords& kept, const uint32_t* order, size_t count,
+                       SectionPiece& piece) {
+  std::vector<ListedRecord> block(std::min<size_t>(count, kRecordsPerBlock));
+  for (size_t first = 0; first < count; first += block.size()) {
+    const size_t n = std::min(block.size(), count - first);
+    for (size_t i = 0; i < n; ++i) block[i] = KeptRecordAt(kept, order[first + i]);
+    RenderRecords(sinks, block.data(), n, piece);
+  }
+}
+
+void WritePiece(SectionWriter& writer, SectionPiece& piece) {
+  if (piece.listed && !writer.begun) {
+    ConsoleWrite(".");
+    if (writer.tally != nullptr) {
+      ++writer.tally->sections;
+      writer.tally->totals += *writer.info.stats;
+    }
+    WriteRendition(writer, &SectionSink::begin);
+    writer.begun = true;
+  }
+  for (size_t s = 0; s < piece.texts.size(); ++s) WriteText(*writer.sinks[s].file, piece.texts[s]);
+  if (piece.failure) std::rethrow_exception(piece.failure);
+}
+
+void EndSection(SectionWriter& writer) {
+  if (writer.begun) WriteRendition(writer, &SectionSink::end);
+}
