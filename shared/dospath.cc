@@ -249,7 +249,7 @@ bool WalkToEntry(Walk& w, bool forCreate, ResolvedEntry& entry) {
     if (fd >= 0) close(fd);
     return Fail(w, PathFailure::kSystemError, errno, w.dirPath);
   }
-  entry.name.assign(1, '.');  // one character: = "." sets off a false -Wrestrict of GCC 12
+  entry.name = ".";
   entry.entryFd = fd;
   w.outcome.hostPath = w.dirPath.empty() ? "." : w.dirPath;
   return true;
