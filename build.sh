@@ -16,9 +16,10 @@ PACKAGE_PACKAGES="dpkg-dev file"
 # The test suite: GoogleTest, tmux for the terminal tests, groff and man for
 # the manual pages, clang with its libFuzzer run-time for the fuzz targets,
 # GNU time, setpriv (util-linux) for the tests run as nobody, lintian and
-# systemd-analyze for the package and its units.
+# systemd-analyze for the package and its units, python3 and tidy to check
+# the JSON and HTML renditions.
 TEST_PACKAGES="$PROGRAM_PACKAGES $PACKAGE_PACKAGES libgtest-dev tmux groff-base man-db clang libclang-rt-14-dev
-  time util-linux lintian systemd"
+  time util-linux lintian systemd python3 tidy"
 
 case "$task" in
   test|build) packages=$TEST_PACKAGES testing=ON ;;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "shared/program_exit.h"
 #include "support/hold_process.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -329,27 +329,15 @@ TEST_F(FileShareTest, SizesExistenceAndDeletion) {
   EXPECT_FALSE(DeleteFile("C:\\SUB"));
 }
 
-// Runs check in a child process without the rights of root (so that a folder
-// without search permission really refuses); true when check returned true.
-bool HoldsWithoutPrivileges(bool (*check)()) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A name in a folder that may be listed but not searched: access is denied,
 // which counts as found, as a directory search ending in "access denied" does.
+// Run without root's rights, for which the folder would not refuse.
 TEST_F(FileShareTest, FileBehindDeniedAccessCountsAsExisting) {
   dir_.Write("LOCKED/X.TXT", "x");
   dir_.Write("OPEN/Y.TXT", "y");
   chmod(dir_.path.c_str(), 0755);
   chmod(dir_.Path("LOCKED").c_str(), 0644);
-  EXPECT_TRUE(HoldsWithoutPrivileges([] {
+  EXPECT_TRUE(RunUnprivileged([] {
     return FileExists("C:\\LOCKED\\X.TXT") && FileExists("C:\\locked\\x.txt") &&
            GetFileSize("C:\\LOCKED\\X.TXT") == -1 && FileExists("C:\\OPEN\\Y.TXT") &&
            !FileExists("C:\\OPEN\\NONE.TXT") && !FileExists("C:\\NONE\\Y.TXT");
