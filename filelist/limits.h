@@ -52,3 +52,14 @@ constexpr size_t kSectionBytesPerRecord = 192;
 // and costs memory), and the most QZ_VESKA_THREADS may ask for.
 constexpr unsigned kDefaultMaxThreads = 8;
 constexpr unsigned kMaxThreads = 64;
+// A worker's stack: its jobs go a few calls deep with small frames; a
+// larger stack only takes address space.
+constexpr size_t kWorkerStackBytes = 512u << 10;
+// Address space a worker takes beyond its stack (its block buffers, its
+// share of the results waiting), and what the calling thread keeps for
+// itself, when an address-space limit decides how many workers start.
+constexpr size_t kWorkerAddressSpace = 4u << 20;
+constexpr size_t kCallerAddressSpace = 48u << 20;
+// malloc arenas: one more each for threads that would otherwise wait for
+// the lock of the main one, at 64 MB of address space each.
+constexpr int kMallocArenas = 1;

@@ -19,7 +19,7 @@ struct LogoReader {
   size_t next = 0;
   bool atEnd = false;
   bool failed = false;   // a read error: the file ends where it failed
-  std::string failure;   // what the read error said
+  std::string failure{};  // what the read error said
 
   // The next byte, or -1 at the end of the file (a Ctrl-Z counts as the end).
   int Peek() {

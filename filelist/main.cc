@@ -2,6 +2,7 @@
 #include <malloc.h>
 #include <signal.h>
 
+#include "filelist/limits.h"
 #include "filelist/run.h"
 #include "shared/program_exit.h"
 
@@ -13,5 +14,9 @@ int main(int argc, char** argv) {
   // kept in the heap for reuse they need not be mapped and zeroed anew.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  // Every further malloc arena reserves 64 MB of address space; the worker
+  // threads share the main one (their small blocks come from their own
+  // caches), so the run fits an address-space limit.
+  mallopt(M_ARENA_MAX, kMallocArenas);
   return RunProgram("qz-veska", QzVeskaMain, argc, argv);
 }

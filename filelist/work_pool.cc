@@ -1,19 +1,24 @@
 #include "filelist/work_pool.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-namespace {
+#include "filelist/limits.h"
 
-constexpr unsigned kMaxThreads = 64, kDefaultMaxThreads = 8;
+namespace {
 
 unsigned testThreads = 0;
 
@@ -73,22 +78,78 @@ void WorkerLoop(JobBoard& board) {
   }
 }
 
+void* WorkerMain(void* board) {
+  WorkerLoop(*static_cast<JobBoard*>(board));
+  return nullptr;
+}
+
 // Stops and joins the workers however the calling thread leaves.
 struct WorkerCrew {
   JobBoard& board;
-  std::vector<std::thread> threads;
+  std::vector<pthread_t> threads;
 
-  ~WorkerCrew() {
+  void Stop() {
     {
       std::lock_guard<std::mutex> held(board.lock);
       board.stop = true;
     }
     board.mayStart.notify_all();
-    for (std::thread& t : threads) t.join();
+    for (pthread_t t : threads) pthread_join(t, nullptr);
+    threads.clear();
   }
+  ~WorkerCrew() { Stop(); }
 };
 
-void UseInOrder(JobBoard& board) {
+// Starts up to count workers with stacks of the size they need; as many
+// as the system gives.
+void StartWorkers(WorkerCrew& crew, unsigned count) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
+  for (unsigned t = 0; t < count; ++t) {
+    pthread_t thread;
+    if (pthread_create(&thread, &attributes, WorkerMain, &crew.board) != 0) break;
+    crew.threads.push_back(thread);
+  }
+  pthread_attr_destroy(&attributes);
+}
+
+// The address space the process has mapped now.
+size_t MappedBytes() {
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long pages = 0;
+  if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+  std::fclose(statm);
+  return static_cast<size_t>(pages) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Of wanted threads, as many as an address-space limit leaves room for
+// beside what is mapped already and what the calling thread keeps; at
+// least one (the calling thread alone).
+unsigned ThreadsTheAddressSpaceAllows(unsigned wanted) {
+  rlimit limit{};
+  if (wanted <= 1 || getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  const size_t taken = MappedBytes() + kCallerAddressSpace;
+  if (limit.rlim_cur <= taken) return 1;
+  const size_t workers = (limit.rlim_cur - taken) / (kWorkerStackBytes + kWorkerAddressSpace);
+  return static_cast<unsigned>(std::clamp<size_t>(workers, 1, wanted));
+}
+
+bool IsOutOfMemory(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Uses the jobs in order; returns the count when all were used, or the
+// first job that ran out of memory on a worker (it and the ones after it
+// are left to the calling thread).
+size_t UseInOrder(JobBoard& board) {
   for (size_t job = 0; job < board.jobs.count; ++job) {
     std::exception_ptr failure;
     {
@@ -98,6 +159,7 @@ void UseInOrder(JobBoard& board) {
       board.awaited = SIZE_MAX;
       failure = board.error[job];
     }
+    if (failure && IsOutOfMemory(failure)) return job;
     if (failure) std::rethrow_exception(failure);
     board.jobs.use(job);
     bool wake = false;
@@ -108,6 +170,7 @@ void UseInOrder(JobBoard& board) {
     }
     if (wake) board.mayStart.notify_all();
   }
+  return board.jobs.count;
 }
 
 }  // namespace
@@ -121,17 +184,24 @@ unsigned WorkerThreads() {
 
 void SetWorkerThreadsForTests(unsigned threads) { testThreads = std::min(threads, kMaxThreads); }
 
+// Threads the address-space limit, a thread start or the memory of a job
+// does not allow are done without: the jobs left go on on the calling
+// thread, each result the workers finished used as it is.
 void RunOrderedJobs(const OrderedJobs& jobs) {
-  const unsigned threads = static_cast<unsigned>(std::min<size_t>(WorkerThreads(), jobs.count));
+  const unsigned threads = ThreadsTheAddressSpaceAllows(static_cast<unsigned>(std::min<size_t>(WorkerThreads(), jobs.count)));
   if (threads > 1) {
     JobBoard board(jobs);
     WorkerCrew crew{board, {}};
-    try {
-      for (unsigned t = 0; t < threads; ++t) crew.threads.emplace_back(WorkerLoop, std::ref(board));
-    } catch (const std::system_error&) {
-      // The system gave fewer threads: the ones started do the work.
+    StartWorkers(crew, threads);
+    if (!crew.threads.empty()) {
+      const size_t first = UseInOrder(board);
+      crew.Stop();
+      for (size_t job = first; job < jobs.count; ++job) {
+        if (board.done[job] == 0 || board.error[job]) jobs.make(job);
+        jobs.use(job);
+      }
+      return;
     }
-    if (!crew.threads.empty()) return UseInOrder(board);
   }
   for (size_t job = 0; job < jobs.count; ++job) {
     jobs.make(job);

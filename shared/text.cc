@@ -170,13 +170,16 @@ void StepDigits(Text& digits, bool down) {
 
 // Inserts "," at 3, 6, ... places left of the end of the whole part, as long
 // as the place is not the first and a digit stands in front of it.
-Text WithThousandsSeparators(Text text) {
-  for (size_t at = text.size(); at > 3;) {
-    at -= 3;
-    if (!IsDigit(text[at - 1])) break;
-    text.insert(at, ",");
+Text WithThousandsSeparators(const Text& text) {
+  size_t lead = text.size();  // the digits at the end begin here
+  while (lead > 0 && IsDigit(text[lead - 1])) --lead;
+  Text out(text, 0, lead);
+  out.reserve(text.size() + text.size() / 3);
+  for (size_t i = lead; i < text.size(); ++i) {
+    if (i > lead && (text.size() - i) % 3 == 0) out += ',';
+    out += text[i];
   }
-  return text;
+  return out;
 }
 
 }  // namespace
@@ -215,8 +218,14 @@ Text Format_Real(int64_t numerator, int64_t denominator, unsigned width, unsigne
   Text whole = digits.substr(0, digits.size() - kept);
   const size_t firstDigit = whole.find_first_not_of('0');
   whole = firstDigit == Text::npos ? "0" : whole.substr(firstDigit);
-  Text text = WithThousandsSeparators((negative ? "-" : "") + whole);
-  if (decimals > 0) text += "." + digits.substr(digits.size() - kept) + Text(decimals - kept, '0');
+  Text sign = negative ? "-" : "";
+  sign += whole;
+  Text text = WithThousandsSeparators(sign);
+  if (decimals > 0) {
+    text += '.';
+    text.append(digits, digits.size() - kept, kept);
+    text.append(decimals - kept, '0');
+  }
 
   if (width == 0) return Cut_255(text);
   if (text.size() > width) return Text(width, '*');

@@ -1,6 +1,8 @@
 #!/bin/bash
 # Measures qz-veska on generated boards of 10,000, 100,000 and 1,000,000
-# FILDIR records (256 directories) in four settings, and prints for every
+# FILDIR records (256 directories) and on one of 1,000,000 records in a
+# single directory (1000000x1: the way written as read) in four settings,
+# and prints for every
 # run its wall time, peak resident memory, the FILELIST's size and the ratio
 # to a reference taken in the same run: reading FILDIR once and writing a
 # file of the FILELIST's size (cat FILDIR >/dev/null; cat FILELIST > copy).
@@ -12,7 +14,13 @@
 # run's FILELIST stays there too (BUILD_DIR/bench/out/N-SETTING.TXT), so two
 # builds can be compared with cmp (only the head's creation time differs).
 #
-# Environment: BENCH_SIZES (default "10000 100000 1000000"), BENCH_RUNS
+# Then every setting runs once more on the 1,000,000-record board under an
+# address-space limit of 128 MB (ulimit -v 131072), with the default thread
+# count and with QZ_VESKA_THREADS=1: each must succeed with the same
+# FILELIST, else the script ends with exit code 1.
+#
+# Environment: BENCH_SIZES (default "10000 100000 1000000"), BENCH_ONE_DIR
+# (records of the one-directory board, default 1000000, empty for none), BENCH_RUNS
 # (runs per measurement, the fastest is shown; default 3), BENCH_COMPARE
 # (another build directory benched before: each FILELIST is compared with
 # the one of the same board and setting there, the creation time masked).
@@ -69,21 +77,22 @@ rendition_args() {   # setting records
 
 now_ns() { date +%s%N; }
 
-# Writes board N into $bench/board-N unless a complete one newer than
-# qz-mkboard is there already.
+# Writes board B (N records in 256 directories, or Nx1: N in one) into
+# $bench/board-B unless a complete one newer than qz-mkboard is there already.
 make_board() {
-  local n=$1 dir="$bench/board-$1"
+  local board=$1 dir="$bench/board-$1" n=${1%x1} dirs=256
+  [ "$n" = "$board" ] || dirs=1
   if [ -f "$dir/.complete" ] && [ "$dir/.complete" -nt "$build/qz-mkboard" ]; then return; fi
-  echo "bench: generating a board of $n records in $dir" >&2
+  echo "bench: generating a board of $n records in $dirs directories in $dir" >&2
   rm -rf "$dir"
   mkdir -p "$dir"
-  "$build/qz-mkboard" --generate "$n" --dirs 256 "$dir" >/dev/null
+  "$build/qz-mkboard" --generate "$n" --dirs "$dirs" "$dir" >/dev/null
   local s set_args
   for s in "${settings[@]}"; do
     [ "$s" = ext-all ] && continue   # the configuration of ext-sorted
     set_args=()
     for field in ${cfg_sets[$s]}; do set_args+=(--set "$field"); done
-    "$build/qz-mkboard" --generate "$n" --dirs 256 --cfg-only --cfg-name "${cfg_name[$s]}" ${set_args[@]+"${set_args[@]}"} "$dir" >/dev/null
+    "$build/qz-mkboard" --generate "$n" --dirs "$dirs" --cfg-only --cfg-name "${cfg_name[$s]}" ${set_args[@]+"${set_args[@]}"} "$dir" >/dev/null
   done
   touch "$dir/.complete"
 }
@@ -128,12 +137,16 @@ reference_once() {
   ref_ns=$((t1 - t0))
 }
 
+boards=$sizes
+one_dir=${BENCH_ONE_DIR-1000000}
+[ -z "$one_dir" ] || boards="$boards ${one_dir}x1"
+
 mkdir -p "$out"
-for n in $sizes; do make_board "$n"; done
+for n in $boards; do make_board "$n"; done
 
 declare -A wall
 results=()
-for n in $sizes; do
+for n in $boards; do
   dir="$bench/board-$n"
   for s in "${settings[@]}"; do
     best_run=0 best_ref=0 peak=0
@@ -157,19 +170,20 @@ printf '%9s  %-10s  %8s  %7s  %12s  %8s  %6s  %8s\n' records setting "wall s" "R
 printf '%9s  %-10s  %8s  %7s  %12s  %8s  %6s  %8s\n' --------- ---------- -------- ------- ------------ -------- ------ --------
 for line in "${results[@]}"; do
   read -r n s t kb size ref <<<"$line"
-  smaller=$((n / 10))
   growth=-
+  smaller=x
+  [ "${n%x1}" != "$n" ] || smaller=$((n / 10))
   if [ -n "${wall[$smaller-$s]:-}" ]; then
     growth=$(awk -v a="$t" -v b="${wall[$smaller-$s]}" 'BEGIN { printf "%.1f", a / b }')
   fi
   awk -v n="$n" -v s="$s" -v t="$t" -v kb="$kb" -v size="$size" -v ref="$ref" -v g="$growth" 'BEGIN {
-    printf "%9d  %-10s  %8.3f  %7.1f  %12d  %8.3f  %6.1f  %8s\n", n, s, t / 1e9, kb / 1024, size, ref / 1e9, t / ref, g }'
+    printf "%9s  %-10s  %8.3f  %7.1f  %12d  %8.3f  %6.1f  %8s\n", n, s, t / 1e9, kb / 1024, size, ref / 1e9, t / ref, g }'
 done
 echo
 echo "x ref: wall time / reference time.  x N/10: wall time / the same setting's wall time on the board of a"
-echo "tenth the records (on the 1,000,000 rows: the 1M/100k ratio)."
+echo "tenth the records (on the 1,000,000 rows: the 1M/100k ratio). 1000000x1: one directory of 1,000,000."
 
-# The figures the issue sets limits for, shown beside them (not checked).
+# The limits the program is held to, shown beside the figures (not checked).
 for line in "${results[@]}"; do
   read -r n s t kb size ref <<<"$line"
   [ "$n" = 1000000 ] && [ "$s" = ext-sorted ] || continue
@@ -190,8 +204,38 @@ for line in "${results[@]}"; do
     printf "%.1f MB peak (limit 64)\n", kb / 1024 }'
 done
 
-# The same FILELISTs as another build's, apart from the time they were made?
 mask() { LC_ALL=C sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} at [0-9]{2}:[0-9]{2}:[0-9]{2}#DD/MM/YYYY at HH:MM:SS#' "$1"; }
+
+# Every setting within 128 MB of address space, with the same FILELIST.
+limit_failed=0
+if [ -d "$bench/board-1000000" ]; then
+  echo
+  dir="$bench/board-1000000"
+  for s in "${settings[@]}"; do
+    [ "$s" = ext-all ] && continue   # the renditions are not held to this limit
+    for threads in default 1; do
+      log="$out/limited-$s-$threads.log" status=0
+      settle
+      if [ $threads = default ]; then
+        (ulimit -v 131072 && cd "$dir" && QZ_DRIVE_C="$dir" "$build/qz-veska" "${cfg_name[$s]}" >"$log" 2>&1) || status=$?
+      else
+        (ulimit -v 131072 && cd "$dir" && QZ_DRIVE_C="$dir" QZ_VESKA_THREADS=1 "$build/qz-veska" "${cfg_name[$s]}" >"$log" 2>&1) || status=$?
+      fi
+      if [ -f "$dir/BBS/FILDIR.BAK" ]; then mv "$dir/BBS/FILDIR.BAK" "$dir/BBS/DATA/FILDIR"; fi
+      if [ $status -ne 0 ] || ! grep -q '^All done!' "$log"; then
+        echo "128 MB address space, 1000000 $s, $threads threads: FAILED (exit code $status, output in $log)"
+        limit_failed=1
+      elif ! cmp -s <(mask "$dir/BBS/FILELIST.TXT") <(mask "$out/1000000-$s.TXT"); then
+        echo "128 MB address space, 1000000 $s, $threads threads: FILELIST DIFFERS from the unlimited run's"
+        limit_failed=1
+      else
+        echo "128 MB address space, 1000000 $s, $threads threads: ok"
+      fi
+    done
+  done
+fi
+
+# The same FILELISTs as another build's, apart from the time they were made?
 if [ -n "${BENCH_COMPARE:-}" ]; then
   other=$(cd "$BENCH_COMPARE" && pwd)/bench/out
   echo
@@ -209,3 +253,4 @@ if [ -n "${BENCH_COMPARE:-}" ]; then
   done
   [ $differ = 0 ] || exit 1
 fi
+[ $limit_failed = 0 ] || exit 1

@@ -107,6 +107,27 @@ TEST(WorkPoolTest, AFailedUseStopsTheWorkers) {
   EXPECT_THROW(RunOrderedJobs(work.jobs), std::runtime_error);
 }
 
+// A job that runs out of memory on a worker does not end the run: the
+// workers stop and the jobs left go on on the calling thread, in order,
+// the failed one made again there.
+TEST(WorkPoolTest, AJobOutOfMemoryOnAWorkerGoesOnOnTheCallingThread) {
+  const Threads set(4);
+  const std::thread::id caller = std::this_thread::get_id();
+  SquareJobs work(300, 1, 50);
+  const auto make = work.jobs.make;
+  std::atomic<int> madeOnCaller{0};
+  work.jobs.make = [&](size_t i) {
+    const bool onCaller = std::this_thread::get_id() == caller;
+    if (i == 137 && !onCaller) throw std::bad_alloc();
+    if (onCaller) ++madeOnCaller;
+    make(i);
+  };
+  RunOrderedJobs(work.jobs);
+  ASSERT_EQ(work.usedOrder.size(), 300u);
+  for (size_t i = 0; i < 300; ++i) EXPECT_EQ(work.usedOrder[i], i);
+  EXPECT_GE(madeOnCaller.load(), 1) << "job 137 made again on the calling thread";
+}
+
 TEST(WorkPoolTest, OneThreadRunsTheJobsOnTheCallingThread) {
   const Threads set(1);
   const std::thread::id caller = std::this_thread::get_id();
