@@ -1,5 +1,6 @@
 #include "filelist/html_text.h"
 
+#include "filelist/rendition.h"
 #include "shared/codepage.h"
 
 void AppendHtmlEscaped(std::string& out, std::string_view utf8) {
@@ -49,9 +50,13 @@ std::string HtmlText(std::string_view boardBytes) {
   return out;
 }
 
-std::string HumanSize(int64_t bytes) {
-  if (bytes < 1024) return std::to_string(bytes) + " B";
-  static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+void AppendHumanSize(std::string& out, int64_t bytes) {
+  if (bytes < 1024) {
+    AppendNumber(out, bytes);
+    out += " B";
+    return;
+  }
+  static const char* const kUnits[] = {" KiB", " MiB", " GiB", " TiB"};
   // Tenths of the unit, rounded half up, from the exact count.
   int unit = 0;
   int64_t divisor = 1024;
@@ -60,8 +65,17 @@ std::string HumanSize(int64_t bytes) {
     ++unit;
   }
   const int64_t tenths = (bytes * 10 + divisor / 2) / divisor;
-  if (tenths >= 10240 && unit < 3) return HumanSize(divisor * 1024);  // 1023.96 KiB shows as 1.0 MiB
-  return std::to_string(tenths / 10) + '.' + static_cast<char>('0' + tenths % 10) + ' ' + kUnits[unit];
+  if (tenths >= 10240 && unit < 3) return AppendHumanSize(out, divisor * 1024);  // 1023.96 KiB is 1.0 MiB
+  AppendNumber(out, tenths / 10);
+  out += '.';
+  out += static_cast<char>('0' + tenths % 10);
+  out += kUnits[unit];
+}
+
+std::string HumanSize(int64_t bytes) {
+  std::string out;
+  AppendHumanSize(out, bytes);
+  return out;
 }
 
 std::string GroupedNumber(int64_t n) {

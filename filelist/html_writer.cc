@@ -41,9 +41,17 @@ void Flush(HtmlWriter& html) {
   html.pending.clear();
 }
 
+// Small texts are gathered; a large one goes out as it is, after them.
 void Put(HtmlWriter& html, std::string_view text) {
-  html.pending += text;
-  if (html.pending.size() >= kFlushBytes) Flush(html);
+  if (text.size() < kFlushBytes) {
+    html.pending += text;
+    if (html.pending.size() >= kFlushBytes) Flush(html);
+    return;
+  }
+  Flush(html);
+  if (html.fd >= 0 && !WriteAll(html.fd, text.data(), text.size(), -1))
+    Fail(html, html.pages.back().name + " cannot be written: " + std::strerror(errno));
+  html.written += static_cast<int64_t>(text.size());
 }
 
 int64_t Offset(const HtmlWriter& html) { return html.written + static_cast<int64_t>(html.pending.size()); }

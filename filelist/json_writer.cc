@@ -8,11 +8,14 @@ namespace {
 
 constexpr size_t kFlushBytes = 1 << 16;
 
+// Small texts are gathered; a large one goes out as it is, after them.
 void Put(JsonWriter& json, std::string_view text, bool flush = false) {
-  json.pending += text;
-  if (json.pending.size() < kFlushBytes && !flush) return;
-  RenditionWrite(json.out, json.pending);
-  json.pending.clear();
+  if (text.size() < kFlushBytes) json.pending += text;
+  if (json.pending.size() >= kFlushBytes || flush || text.size() >= kFlushBytes) {
+    RenditionWrite(json.out, json.pending);
+    json.pending.clear();
+  }
+  if (text.size() >= kFlushBytes) RenditionWrite(json.out, text);
 }
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
@@ -88,11 +91,11 @@ void AppendJsonEntry(std::string& out, const ListedFile& file) {
   out += ",\n{\"name\":";
   AppendJsonString(out, file.name);
   out += ",\"date\":\"";
-  out += IsoDate(file.date);
+  AppendIsoDate(out, file.date);
   out += "\",\"size\":";
-  out += std::to_string(file.size);
+  AppendNumber(out, file.size);
   out += ",\"downloads\":";
-  out += std::to_string(file.downloads);
+  AppendNumber(out, file.downloads);
   out += ",\"description\":";
   AppendJsonString(out, file.description);
   out += file.privateFile ? ",\"private\":true" : ",\"private\":false";

@@ -62,6 +62,9 @@ CalendarDate FileLineDate(uint8_t day, uint8_t month, uint8_t year);
 CalendarDate AddDays(const CalendarDate& date, int64_t days);
 // The date as YYYY-MM-DD.
 std::string IsoDate(const CalendarDate& date);
+void AppendIsoDate(std::string& out, const CalendarDate& date);
+// A whole number in decimal.
+void AppendNumber(std::string& out, int64_t n);
 // The moment as YYYY-MM-DDTHH:MM:SS (local time).
 std::string IsoDateTime(const LocalDateTime& moment);
 // The facts of one listed record (valid while the record is).
