@@ -3,8 +3,10 @@
 #include "cfgedit/form_screen.h"
 #include "cfgedit/message_box.h"
 #include "cfgedit/utility_state.h"
+#include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/fileshare.h"
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
 #include "shared/text.h"
 #include "shared/version.h"
@@ -55,6 +57,8 @@ void ReadMbbsConfigFile(const std::string& fullPath) {
   Utility.Opened = opened;
   if (!opened) {
     ShowNotFound(path);
+    // Its cause follows on standard error once the screen is given back.
+    ReportFileWarning("picker not shown: cannot open MBBS configuration file", path, OpenCause(path, kReadDenyNone));
     return;
   }
   MbbsConfig& block = *Utility.Mbbs;

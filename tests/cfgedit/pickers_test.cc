@@ -3,6 +3,7 @@
 
 #include "cfgedit/form_copies.h"
 #include "cfgedit_fixture.h"
+#include "shared/cause_line.h"
 
 namespace {
 
@@ -188,7 +189,14 @@ TEST_F(PickerTest, PickerReadsThePathStoredWhenField1WasLastLeft) {
 TEST_F(PickerTest, MissingMbbsConfigurationShowsOnlyTheBox) {
   WriteFileBytes("VESKA.CFG", ToBytes(ImageWithMbbsPath("NONE.CFG")));
   const ScreenShot form = FormScreenAfter(nullptr);
+  std::string causes;
+  SetCauseCaptureForTests(&causes);
   const ScreenShot after = FormScreenAfter([] { Script_Scan(Scan_F10); });
+  SetCauseCaptureForTests(nullptr);
+  // The cause, for standard error once the screen is given back.
+  EXPECT_NE(causes.find(": picker not shown: cannot open MBBS configuration file NONE.CFG ("), std::string::npos)
+      << causes;
+  EXPECT_TRUE(causes.ends_with("/NONE.CFG): No such file or directory\n")) << causes;
 
   ASSERT_EQ(waits_.size(), 1u);
   const ScreenShot& box = waits_[0].screen;

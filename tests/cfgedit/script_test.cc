@@ -2,6 +2,9 @@
 // and --set run as a script runs them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <memory>
 #include <sstream>
 
 #include "cfgedit/cfg_options.h"
@@ -251,6 +254,59 @@ TEST_F(ScriptRunTest, BusyFileIsNotSaved) {
   EXPECT_EQ(set.err, "qz-cfg: cannot save configuration file VESKA.CFG (" + dir_.path +
                          "/VESKA.CFG): busy (another program holds it with a sharing lock)\n");
   EXPECT_EQ(File(), ImageBytes(DefaultImage()));
+  unsetenv("QZ_DRIVE_T");
+}
+
+// The load's stops, as the form's start makes them: the console message
+// and the cause on standard error.
+TEST_F(ScriptRunTest, LoadStopsHaveTheirCause) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool unreadable;     // VESKA.CFG of mode 0, the run as nobody
+    uint8_t holdMode;    // VESKA.CFG (555 bytes) held in this DOS mode; 0 for none
+    std::string out;
+    std::string err;     // "$D" for the folder
+  } cases[] = {
+      {"unreadable, --set", {"--set", "Sorted=N"}, true, 0,
+       "\nVESKA.CFG is corrupt, or not a QZ-VESKA configuration file!\n\n",
+       "qz-cfg: cannot open configuration file VESKA.CFG ($D/VESKA.CFG): Permission denied\n"},
+      {"unreadable, --show", {"--show"}, true, 0, "",
+       "qz-cfg: cannot open configuration file VESKA.CFG ($D/VESKA.CFG): Permission denied\n"},
+      {"old file held while it would be converted", {"--set", "Sorted=N"}, false, 0x42, "",
+       "qz-cfg: cannot convert configuration file VESKA.CFG ($D/VESKA.CFG): busy (another program holds it with a "
+       "sharing lock)\n"},
+      {"folder missing", {"--set", "Sorted=N", "nodir/x.cfg"}, false, 0, "\n Uable to create NODIR/X.CFG\n\n",
+       "qz-cfg: cannot create configuration file NODIR/X.CFG ($D/NODIR/X.CFG): No such file or directory\n"},
+  };
+  setenv("QZ_DRIVE_T", dir_.path.c_str(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.holdMode != 0)
+      WriteFile(std::string(kOldConfigRecordSize, '\0'));
+    else
+      WriteFile(ImageBytes(DefaultImage()));
+    const std::string before = File();
+    std::unique_ptr<HeldFile> holder;
+    if (c.holdMode != 0) {
+      holder = std::make_unique<HeldFile>("T:\\VESKA.CFG", c.holdMode);
+      ASSERT_TRUE(holder->held);
+    }
+    if (c.unreadable) {
+      chmod(dir_.path.c_str(), 0755);
+      chmod(dir_.Path("VESKA.CFG").c_str(), 0);
+    }
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "qz-cfg");
+    const ProcessResult run = RunBuiltProgram({args, dir_.path, false, c.unreadable});
+    chmod(dir_.Path("VESKA.CFG").c_str(), 0644);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, c.out);
+    std::string err = c.err;
+    for (size_t at; (at = err.find("$D")) != std::string::npos;) err.replace(at, 2, dir_.path);
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(File(), before);
+  }
   unsetenv("QZ_DRIVE_T");
 }
 
