@@ -28,7 +28,8 @@ void ReadPart(const SelectionRules& rules, SharedFile& fildir, const std::pair<u
 
 void AddPart(ChainPart& part, ChainGroup& group) {
   const uint32_t store = static_cast<uint32_t>(group.parts.size());
-  for (size_t i = 0; i < part.dirs.size(); ++i) group.records[part.dirs[i]].push_back({store, static_cast<uint32_t>(i)});
+  for (size_t i = 0; i < part.dirs.size(); ++i)
+    group.records[part.dirs[i]].push_back({store, static_cast<uint32_t>(i)});
   group.parts.push_back(std::move(part.records));
 }
 
