@@ -16,7 +16,7 @@ struct ChainPart {
   bool endReached = false;
 };
 
-void ReadPart(const SelectionRules& rules, SharedFile& fildir, const std::pair<uint32_t, uint16_t>* wanted,
+void ReadPart(const SelectionRules& rules, const SharedFile& fildir, const std::pair<uint32_t, uint16_t>* wanted,
               const uint32_t* numbers, size_t count, ChainPart& part) {
   part.endReached = !ForEachListedRecord(fildir, numbers, count, PastTheEnd::EndsList, [&](size_t i, const uint8_t* raw) {
     const unsigned dir = wanted[i].second;
@@ -39,7 +39,7 @@ size_t ChainGroupBytes(const ChainIndex& index, unsigned dir) {
   return index.counts[dir] * (sizeof(KeptRef) + kKeptRecordBytes);
 }
 
-void ReadChainGroup(const SelectionRules& rules, SharedFile& fildir, const std::vector<unsigned>& dirs,
+void ReadChainGroup(const SelectionRules& rules, const SharedFile& fildir, const std::vector<unsigned>& dirs,
                     const ChainIndex& index, ChainGroup& group) {
   for (auto& records : group.records) records.clear();
   group.parts.clear();

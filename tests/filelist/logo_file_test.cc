@@ -19,7 +19,7 @@ class LogoFileTest : public ::testing::Test {
   std::string Copy(const std::string& logoPath) {
     SharedFile filelist(Path("FILELIST.TXT"));
     bool opened = false;
-    CreateTextShared(filelist, opened, kReadWriteDenyWrite, 0, 0);
+    opened = CreateTextShared(filelist, 0, 0);
     EXPECT_TRUE(opened);
     CopyLogoFile(logoPath, filelist, 1, 0);
     CloseFile(filelist);

@@ -56,10 +56,10 @@ TEST(SortedListTest, LinesShowFildirAsItIsWhenTheSectionIsWritten) {
   dir.Write("FILDIR", RawRecord("OLD.ZIP", "first") + RawRecord("B.ZIP", "second"));
   SharedFile listFile(dir.Path("FILELIST.TXT"));
   bool opened = false;
-  CreateTextShared(listFile, opened, kReadWriteDenyWrite, 0, 0);
+  opened = CreateTextShared(listFile, 0, 0);
   ASSERT_TRUE(opened);
   SharedFile fildir(dir.Path("FILDIR"));
-  OpenShared(fildir, kFildirRecordSize, opened, kReadDenyNone, 0, 0);
+  opened = OpenShared(fildir, kFildirRecordSize, kReadDenyNone, 0, 0);
   ASSERT_TRUE(opened);
   ConsoleCapture console;
 
