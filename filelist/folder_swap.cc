@@ -8,11 +8,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <set>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 bool noExchangeForTests = false;
+
+constexpr size_t kRemovingThreads = 8;
+constexpr size_t kNamesPerThread = 32;  // fewer names than this take no more threads
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
@@ -92,6 +98,34 @@ bool CheckOldSet(int oldFd, const std::string& target, std::string& reason) {
   return true;
 }
 
+// Removing a file waits for the file system to free its blocks (and, where
+// it discards them, for the disk): the files are removed by several threads
+// at once, each taking every n-th name. Where no thread can be started, this
+// one removes what is left.
+void UnlinkAll(int dirFd, const std::vector<std::string>& names) {
+  const size_t threads = std::min<size_t>(kRemovingThreads, (names.size() + kNamesPerThread - 1) / kNamesPerThread);
+  auto removeShare = [&](size_t first, size_t step) {
+    for (size_t i = first; i < names.size(); i += step) unlinkat(dirFd, names[i].c_str(), 0);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(removeShare, t, threads);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  const size_t step = helpers.size() + 1;
+  if (step == threads) {
+    removeShare(0, step);
+  } else {
+    for (std::thread& helper : helpers) helper.join();
+    helpers.clear();
+    removeShare(0, 1);  // those the helpers removed are gone already (ENOENT)
+  }
+  for (std::thread& helper : helpers) helper.join();
+}
+
 // The old set's files by its manifest, the manifest, then the folder.
 void RemoveOldSet(int parentFd, const std::string& name, const std::string& shownAs, std::string& warning) {
   const int oldFd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -101,7 +135,7 @@ void RemoveOldSet(int parentFd, const std::string& name, const std::string& show
   }
   std::vector<std::string> names;
   ReadManifest(oldFd, names);
-  for (const std::string& file : names) unlinkat(oldFd, file.c_str(), 0);
+  UnlinkAll(oldFd, names);
   unlinkat(oldFd, kManifestName, 0);
   close(oldFd);
   if (unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0)

@@ -21,7 +21,8 @@ const char kStyle[] =
     "th,td{padding:.3rem .6rem;border-bottom:1px solid var(--line);text-align:left;vertical-align:top}\n"
     "thead th{background:var(--head);white-space:nowrap}\n"
     ".num{text-align:right;white-space:nowrap}\n"
-    "td.name,td.date{white-space:nowrap;font-family:ui-monospace,\"DejaVu Sans Mono\",monospace}\n"
+    "table.files td:nth-child(-n+2){white-space:nowrap;font-family:ui-monospace,\"DejaVu Sans Mono\",monospace}\n"
+    "table.files td:nth-child(3),table.files td:nth-child(4){text-align:right;white-space:nowrap}\n"
     "tfoot td{font-weight:bold}\n"
     "pre.logo{overflow-x:auto;line-height:1.15;font-family:ui-monospace,\"DejaVu Sans Mono\",monospace}\n"
     ".mark{font:bold .7em system-ui,sans-serif;border:1px solid currentColor;border-radius:.3em;"
@@ -96,24 +97,27 @@ std::string DirPageStart(const RunFacts& facts, const ListedDir& dir, int64_t pa
   return out;
 }
 
+// The cells' end tags are left out where HTML5 lets a row do without them,
+// and the columns are styled by their place instead of a class on each
+// cell: a row is about half the bytes.
 void AppendFileRow(std::string& out, const ListedFile& file) {
-  out += "<tr><td class=\"name\">";
+  out += "<tr><td>";
   AppendHtmlText(out, file.name);
   if (file.privateFile) out += "<span class=\"mark\">private</span>";
   if (file.isNew) out += "<span class=\"mark\">new</span>";
-  out += "</td><td class=\"date\"><time datetime=\"";
+  out += "<td><time datetime=\"";
   AppendIsoDate(out, file.date);
   out += "\">";
   AppendIsoDate(out, file.date);
-  out += "</time></td><td class=\"num\" data-bytes=\"";
+  out += "</time><td data-bytes=\"";
   AppendNumber(out, file.size);
   out += "\">";
   AppendHumanSize(out, file.size);
-  out += "</td><td class=\"num\">";
+  out += "<td>";
   AppendNumber(out, file.downloads);
-  out += "</td><td>";
+  out += "<td>";
   AppendHtmlText(out, file.description);
-  out += "</td></tr>\n";
+  out += "</tr>\n";
 }
 
 std::string DirPageTableStart() {

@@ -82,6 +82,7 @@ void ClosePage(HtmlWriter& html) {
   html.pages.back().footNav = Offset(html);
   Put(html, std::string(kNavSlotBytes, ' ') + "\n" + DirPageEnd());
   Flush(html);
+  QueueWriteback(html.writeback, html.fd);
   if (html.pages.size() <= kPagesKeptOpen)
     html.pages.back().fd = html.fd;
   else
@@ -181,6 +182,7 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
     if (!WriteAll(fd, page.data(), page.size(), -1)) Fail(html, std::string("index.html cannot be written: ") + std::strerror(errno));
     close(fd);
   }
+  html.writeback.reset();  // every page's writeback started before the one sync
   std::string reason;
   if (!html.failed && !CommitFolderSet(html.folder, reason, warning)) Fail(html, reason);
   if (html.failed) AbandonFolderSet(html.folder);

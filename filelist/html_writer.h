@@ -10,6 +10,7 @@
 
 #include "filelist/folder_swap.h"
 #include "filelist/rendition.h"
+#include "shared/writeback_queue.h"
 
 struct HtmlPage {
   std::string name;
@@ -30,6 +31,7 @@ struct HtmlWriter {
   std::string pending;   // written to fd when it grows large, and at the page's end
   int64_t written = 0;   // bytes of the page already given to fd
   int64_t rowsOnPage = 0;
+  WritebackQueueHandle writeback;  // finished pages start for the disk in the background
   bool failed = false;
   std::string reason;    // why it failed
   HtmlWriter() = default;

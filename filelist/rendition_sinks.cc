@@ -71,7 +71,7 @@ SectionSink HtmlSink(const RenditionRules& rules, HtmlWriter& html) {
   sink.lines = HtmlRows;
   sink.writer = &html;
   sink.write = HtmlTake;
-  sink.bytesPerRecord = 240;
+  sink.bytesPerRecord = 150;
   return sink;
 }
 

@@ -75,7 +75,7 @@ bool WriteSet(const std::string& folder, int files, int64_t pageSize, std::strin
 
 int RowCount(const std::string& page) {
   int rows = 0;
-  for (size_t at = 0; (at = page.find("<tr><td class=\"name\">", at)) != std::string::npos; ++at) ++rows;
+  for (size_t at = 0; (at = page.find("<tr><td>", at)) != std::string::npos; ++at) ++rows;
   return rows;
 }
 
@@ -106,7 +106,7 @@ TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {
   EXPECT_NE(index.find("<time datetime=\"1995-12-21T09:05:00\">"), std::string::npos);
   EXPECT_NE(index.find("<pre class=\"logo\">╔══╗ Welcome\n&lt;b&gt;not bold&lt;/b&gt;\n</pre>"), std::string::npos);
   const std::string first = dir.Read("web/dir-002.html");
-  EXPECT_NE(first.find("<td class=\"num\" data-bytes=\"2000\">2.0 KiB</td><td class=\"num\">12345</td>"),
+  EXPECT_NE(first.find("<td data-bytes=\"2000\">2.0 KiB<td>12345<td>"),
             std::string::npos);
   EXPECT_NE(first.find("FILE1.ZIP<span class=\"mark\">private</span>"), std::string::npos);
   EXPECT_NE(first.find("FILE2.ZIP<span class=\"mark\">new</span>"), std::string::npos);
