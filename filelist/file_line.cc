@@ -140,17 +140,7 @@ void AppendFileLine(const ListedRecord& f, uint16_t publicConf, Text& out) {
 }
 
 void AppendFileLine(const FildirRecord& record, uint16_t publicConf, Text& out) {
-  ListedRecord fields;
-  fields.name = record.FileName;
-  fields.description = record.Description;
-  fields.day = record.Day;
-  fields.month = record.Month;
-  fields.year = record.Year;
-  fields.fileSize = record.FileSize;
-  fields.downloads = record.Downloads;
-  fields.confNumber = record.ConfNumber;
-  fields.markWord = record.MarkWord;
-  AppendFileLine(fields, publicConf, out);
+  AppendFileLine(ListedRecordOf(record), publicConf, out);
 }
 
 void AppendFileLineOfRaw(const uint8_t* raw, uint16_t publicConf, Text& out) {

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <set>
 #include <system_error>
 #include <thread>
+
+#include "shared/dospath.h"
 
 namespace {
 
@@ -33,6 +36,17 @@ void SplitPath(const std::string& target, std::string& parent, std::string& base
     parent = slash == 0 ? "/" : path.substr(0, slash);
     base = path.substr(slash + 1);
   }
+}
+
+// The folder of a host path, reached under the link rule of every path
+// the programs open (a link on the way is followed only when it belongs to
+// root or the running user); -1 with the reason.
+int OpenTrustedFolder(const std::string& path, std::string& reason) {
+  ResolvedEntry entry = ResolveHostEntry(path + "/.");  // "." names the folder itself, links before it walked
+  int fd = -1;
+  if (entry.outcome.ok()) fd = OpenEntry(entry, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) reason = FailureText(entry.outcome);
+  return fd;
 }
 
 // A manifest line names a file of the folder itself: no separator, not
@@ -100,29 +114,20 @@ bool CheckOldSet(int oldFd, const std::string& target, std::string& reason) {
 
 // Removing a file waits for the file system to free its blocks (and, where
 // it discards them, for the disk): the files are removed by several threads
-// at once, each taking every n-th name. Where no thread can be started, this
-// one removes what is left.
+// at once, each taking the next name not yet taken. Where no more threads
+// can be started, fewer do it.
 void UnlinkAll(int dirFd, const std::vector<std::string>& names) {
-  const size_t threads = std::min<size_t>(kRemovingThreads, (names.size() + kNamesPerThread - 1) / kNamesPerThread);
-  auto removeShare = [&](size_t first, size_t step) {
-    for (size_t i = first; i < names.size(); i += step) unlinkat(dirFd, names[i].c_str(), 0);
+  std::atomic<size_t> next{0};
+  auto removeNames = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < names.size();) unlinkat(dirFd, names[i].c_str(), 0);
   };
+  const size_t threads = std::min<size_t>(kRemovingThreads, names.size() / kNamesPerThread + 1);
   std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back(removeShare, t, threads);
-    } catch (const std::system_error&) {
-      break;
-    }
+  try {
+    while (helpers.size() + 1 < threads) helpers.emplace_back(removeNames);
+  } catch (const std::system_error&) {
   }
-  const size_t step = helpers.size() + 1;
-  if (step == threads) {
-    removeShare(0, step);
-  } else {
-    for (std::thread& helper : helpers) helper.join();
-    helpers.clear();
-    removeShare(0, 1);  // those the helpers removed are gone already (ENOENT)
-  }
+  removeNames();
   for (std::thread& helper : helpers) helper.join();
 }
 
@@ -237,9 +242,9 @@ bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reas
     reason = target + " does not name a folder";
     return false;
   }
-  set.parentFd = open(set.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  set.parentFd = OpenTrustedFolder(set.parent, reason);
   if (set.parentFd < 0) {
-    reason = "the folder " + set.parent + " cannot be opened: " + ErrorText(errno);
+    reason = "the folder " + set.parent + " cannot be opened: " + reason;
     return false;
   }
   if (faccessat(set.parentFd, ".", W_OK | X_OK, AT_EACCESS) != 0) {

@@ -19,6 +19,20 @@ ListedRecord ListedRecordOfRaw(const uint8_t* raw, uint32_t number) {
   return record;
 }
 
+ListedRecord ListedRecordOf(const FildirRecord& record) {
+  ListedRecord fields;
+  fields.name = record.FileName;
+  fields.description = record.Description;
+  fields.day = record.Day;
+  fields.month = record.Month;
+  fields.year = record.Year;
+  fields.fileSize = record.FileSize;
+  fields.downloads = record.Downloads;
+  fields.confNumber = record.ConfNumber;
+  fields.markWord = record.MarkWord;
+  return fields;
+}
+
 void Keep(KeptRecords& kept, const ListedRecord& record) {
   const uint32_t start = static_cast<uint32_t>(kept.texts.size());
   kept.texts.append(record.name);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/fildir_record.h"
 #include "shared/text.h"
 
 struct ListedRecord {
@@ -22,6 +23,8 @@ struct ListedRecord {
 
 // The fields of a raw 256-byte record, seen in place: valid while raw is.
 ListedRecord ListedRecordOfRaw(const uint8_t* raw, uint32_t number);
+// The same seen in a record read whole (valid while it is; its number 0).
+ListedRecord ListedRecordOf(const FildirRecord& record);
 
 // Copies of listed records: fixed fields side by side, names and
 // descriptions in one text.

@@ -90,18 +90,6 @@ std::string IsoDateTime(const LocalDateTime& m) {
   return text;
 }
 
-ListedFile ListedFileOf(const FildirRecord& record, uint16_t publicConf, bool isNew) {
-  ListedFile file;
-  file.name = record.FileName;
-  file.description = record.Description;
-  file.date = FileLineDate(record);
-  file.size = record.FileSize;
-  file.downloads = record.Downloads;
-  file.privateFile = !IsPublicConference(record.ConfNumber, publicConf);
-  file.isNew = isNew;
-  return file;
-}
-
 Counters SummarySums(const std::vector<ListedDir>& summary) {
   Counters sums;
   for (const ListedDir& dir : summary) {

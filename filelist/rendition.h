@@ -67,7 +67,5 @@ void AppendIsoDate(std::string& out, const CalendarDate& date);
 void AppendNumber(std::string& out, int64_t n);
 // The moment as YYYY-MM-DDTHH:MM:SS (local time).
 std::string IsoDateTime(const LocalDateTime& moment);
-// The facts of one listed record (valid while the record is).
-ListedFile ListedFileOf(const FildirRecord& record, uint16_t publicConf, bool isNew);
 // The sums over the summary's directories.
 Counters SummarySums(const std::vector<ListedDir>& summary);

@@ -65,34 +65,35 @@ ListedFile ListedFileOfRecord(const ListedRecord& record, const RenditionRules& 
   return file;
 }
 
-SectionSink HtmlSink(const RenditionRules& rules, HtmlWriter& html) {
+namespace {
+
+using Lines = void (*)(const void*, const ListedRecord*, size_t, Text&);
+using Take = void (*)(void*, const SectionInfo&, SinkPart, const Text&);
+
+// A sink of the renditions: rendered with the rules, written by its writer.
+SectionSink RenditionSink(const RenditionRules& rules, void* writer, Lines lines, Take write, size_t bytesPerRecord) {
   SectionSink sink;
   sink.context = &rules;
-  sink.lines = HtmlRows;
-  sink.writer = &html;
-  sink.write = HtmlTake;
-  sink.bytesPerRecord = 150;
+  sink.lines = lines;
+  sink.writer = writer;
+  sink.write = write;
+  sink.bytesPerRecord = bytesPerRecord;
   return sink;
 }
 
+}  // namespace
+
+SectionSink HtmlSink(const RenditionRules& rules, HtmlWriter& html) {
+  return RenditionSink(rules, &html, HtmlRows, HtmlTake, 150);
+}
+
 SectionSink JsonSink(const RenditionRules& rules, JsonWriter& json) {
-  SectionSink sink;
-  sink.context = &rules;
+  SectionSink sink = RenditionSink(rules, &json, JsonEntries, JsonTake, 170);
   sink.begin = JsonStart;
-  sink.lines = JsonEntries;
   sink.end = JsonEnd;
-  sink.writer = &json;
-  sink.write = JsonTake;
-  sink.bytesPerRecord = 170;
   return sink;
 }
 
 SectionSink NewListSink(const RenditionRules& rules, NewFilesList& list) {
-  SectionSink sink;
-  sink.context = &rules;
-  sink.lines = NewLines;
-  sink.writer = &list;
-  sink.write = NewTake;
-  sink.bytesPerRecord = 16;
-  return sink;
+  return RenditionSink(rules, &list, NewLines, NewTake, 16);
 }

@@ -207,4 +207,21 @@ TEST(HtmlFolder, TargetsThatAreNoFolderAreRefused) {
   EXPECT_EQ(Entries(dir.Path("real")), std::vector<std::string>{});
 }
 
+// The folder that holds the target is reached under the link rule: a link
+// on its way is followed when it belongs to root or the running user, and
+// refused (nothing written) when it belongs to anyone else.
+TEST(HtmlFolder, TheTargetsFolderIsReachedUnderTheLinkRule) {
+  TempDir dir;
+  std::string reason;
+  ASSERT_EQ(mkdir(dir.Path("real").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(dir.Path("real").c_str(), dir.Path("own").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Path("real").c_str(), dir.Path("foreign").c_str()), 0);
+  ASSERT_EQ(lchown(dir.Path("foreign").c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(WriteSet(dir.Path("own/web"), 1, 2, reason)) << reason;
+  EXPECT_NE(Entries(dir.Path("real/web")), std::vector<std::string>{});
+  EXPECT_FALSE(WriteSet(dir.Path("foreign/web2"), 1, 2, reason));
+  EXPECT_NE(reason.find("link owned by"), std::string::npos) << reason;
+  EXPECT_EQ(Entries(dir.Path("real")), std::vector<std::string>{"web"});
+}
+
 }  // namespace
