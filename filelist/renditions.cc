@@ -1,5 +1,9 @@
 #include "filelist/renditions.h"
 
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "filelist/run_state.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
@@ -34,6 +38,21 @@ std::vector<Text> BlockLines(const std::string& block) {
 PrivacySetting PrivacyOf(const ConfigRecord& cfg) {
   if (cfg.PrivateOnly != 0) return PrivacySetting::kPrivateOnly;
   return cfg.IncludePrivate != 0 ? PrivacySetting::kBoth : PrivacySetting::kPublic;
+}
+
+// Waits for the thread however the scope is left.
+struct ThreadJoiner {
+  std::thread& thread;
+  ~ThreadJoiner() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// The JSON, the UTF-8 text and the new-files list completed.
+void FinishFiles(const VeskaOptions& o, Renditions& r) {
+  if (r.json && !FinishJson(r.jsonWriter)) FileWarning("cannot write JSON file", o.json, r.jsonWriter.out);
+  if (r.utf8 && !FinishUtf8Text(r.utf8Text)) FileWarning("cannot write UTF-8 text file", o.utf8, r.utf8Text.out);
+  if (r.newList && !FinishNewList(r.newFiles)) FileWarning("cannot write new-files list", o.newList, r.newFiles.out);
 }
 
 }  // namespace
@@ -117,15 +136,37 @@ void AddRenditionSinks(Renditions& r, SectionSinks& sinks) {
   if (r.newList) sinks.push_back(NewListSink(r.rules, r.newFiles));
 }
 
+// The web pages are finished (synced, swapped in, the old set removed) on
+// a thread of their own while the files are closed here: each waits for
+// the disk, and not for the other.
 void FinishRenditions(RunState& run, Renditions& r) {
   const VeskaOptions& o = run.Options;
   run.Filelist.mirror = nullptr;
+  bool htmlDone = false;
+  std::string htmlWarning;
+  std::exception_ptr htmlFailure;
+  auto finishHtml = [&] {
+    try {
+      htmlDone = FinishHtml(r.htmlWriter, htmlWarning);
+    } catch (...) {
+      htmlFailure = std::current_exception();
+    }
+  };
+  std::thread htmlThread;
   if (r.html) {
-    std::string warning;
-    if (!FinishHtml(r.htmlWriter, warning)) ReportWarning("cannot write the web pages into " + o.html + ": " + r.htmlWriter.reason);
-    if (!warning.empty()) ReportWarning("web pages in " + o.html + ": " + warning);
+    try {
+      htmlThread = std::thread(finishHtml);
+    } catch (const std::system_error&) {
+      finishHtml();
+    }
   }
-  if (r.json && !FinishJson(r.jsonWriter)) FileWarning("cannot write JSON file", o.json, r.jsonWriter.out);
-  if (r.utf8 && !FinishUtf8Text(r.utf8Text)) FileWarning("cannot write UTF-8 text file", o.utf8, r.utf8Text.out);
-  if (r.newList && !FinishNewList(r.newFiles)) FileWarning("cannot write new-files list", o.newList, r.newFiles.out);
+  {
+    const ThreadJoiner joiner{htmlThread};
+    FinishFiles(o, r);
+  }
+  if (htmlFailure) std::rethrow_exception(htmlFailure);
+  if (r.html) {
+    if (!htmlDone) ReportWarning("cannot write the web pages into " + o.html + ": " + r.htmlWriter.reason);
+    if (!htmlWarning.empty()) ReportWarning("web pages in " + o.html + ": " + htmlWarning);
+  }
 }
