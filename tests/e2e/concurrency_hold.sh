@@ -53,7 +53,7 @@ start_hold() {   # DOS-NAME MODE
     [ $n -lt 500 ] || fail "qz-hold did not start on $1"
     sleep 0.01
   done
-  grep -q held "$work/hold.out" || fail "qz-hold could not hold $1 in mode $2"
+  grep -q held "$work/hold.out" || fail "qz-hold could not hold $1 in mode $2: $(cat "$work/hold.out")"
 }
 stop_hold() {
   exec 3>&-
