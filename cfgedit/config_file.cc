@@ -39,7 +39,7 @@ void ReleaseDisplay() {
 void ReadExistingFile(const std::string& name) {
   SharedFile file(name);
   bool opened = false;
-  OpenShared(file, 1, opened, kReadDenyNone, kRetries, kDelayMs);
+  opened = OpenShared(file, 1, kReadDenyNone, kRetries, kDelayMs);
   Utility.Opened = opened;
   if (!opened)
     StopWithMessage(name + " is corrupt, or not a " + "QZ-VESKA" + " configuration file!",
@@ -52,7 +52,7 @@ void ReadExistingFile(const std::string& name) {
 void CreateWithDefaults(const std::string& name) {
   SharedFile file(name);
   bool opened = false;
-  CreateShared(file, 1, opened, kReadDenyNone, kRetries, kDelayMs);
+  opened = CreateShared(file, 1, kRetries, kDelayMs);
   Utility.Opened = opened;
   if (!opened)
     StopWithMessage(" Uable to create " + name, CauseText("cannot create configuration file", name, CreateCause(name)));
@@ -84,7 +84,7 @@ void ConvertOldConfigFile(const std::string& name) {
   {
     SharedFile file(name);
     bool opened = false;
-    OpenShared(file, 1, opened, kReadWriteDenyWrite, kRetries, kDelayMs);
+    opened = OpenShared(file, 1, kReadWriteDenyWrite, kRetries, kDelayMs);
     Utility.Opened = opened;
     if (!opened) {
       ReleaseDisplay();
@@ -99,7 +99,7 @@ void ConvertOldConfigFile(const std::string& name) {
 
   SharedFile file(name);
   bool created = false;
-  CreateShared(file, 1, created, kReadWriteDenyWrite, kRetries, kDelayMs);
+  created = CreateShared(file, 1, kRetries, kDelayMs);
   Utility.Opened = created;
   if (!created) {
     // The old file is left on disk as it was.
@@ -118,7 +118,7 @@ bool WriteWorkingRecord() {
   const std::string& name = Utility.ConfigFileName;
   SharedFile file(name);
   bool opened = false;
-  OpenShared(file, 1, opened, kReadWriteDenyWrite, kRetries, kDelayMs);
+  opened = OpenShared(file, 1, kReadWriteDenyWrite, kRetries, kDelayMs);
   Utility.Opened = opened;
   if (!opened) {
     ReportFileCause("cannot save configuration file", name, OpenCause(name, kReadWriteDenyWrite));

@@ -53,7 +53,7 @@ void ReadMbbsConfigFile(const std::string& fullPath) {
   // that cannot be opened.
   SharedFile file(path);
   bool opened = false;
-  if (!path.empty()) OpenShared(file, 1, opened, kReadDenyNone, 10, 10);
+  if (!path.empty()) opened = OpenShared(file, 1, kReadDenyNone, 10, 10);
   Utility.Opened = opened;
   if (!opened) {
     ShowNotFound(path);

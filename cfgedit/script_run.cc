@@ -33,7 +33,7 @@ ConfigImage ReadRecordOf(SharedFile& file) {
 int ShowSettings(const std::string& name) {
   SharedFile file(name);
   bool opened = false;
-  OpenShared(file, 1, opened, kReadDenyNone, kRetries, kDelayMs);
+  opened = OpenShared(file, 1, kReadDenyNone, kRetries, kDelayMs);
   if (!opened) {
     ReportFileCause("cannot open configuration file", name, OpenCause(name, kReadDenyNone));
     return 1;

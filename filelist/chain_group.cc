@@ -16,7 +16,7 @@ struct ChainPart {
   bool endReached = false;
 };
 
-void ReadPart(const SelectionRules& rules, SharedFile& fildir, const std::pair<uint32_t, uint16_t>* wanted,
+void ReadPart(const SelectionRules& rules, const SharedFile& fildir, const std::pair<uint32_t, uint16_t>* wanted,
               const uint32_t* numbers, size_t count, ChainPart& part) {
   part.endReached = !ForEachListedRecord(fildir, numbers, count, PastTheEnd::EndsList, [&](size_t i, const uint8_t* raw) {
     const unsigned dir = wanted[i].second;
@@ -28,7 +28,8 @@ void ReadPart(const SelectionRules& rules, SharedFile& fildir, const std::pair<u
 
 void AddPart(ChainPart& part, ChainGroup& group) {
   const uint32_t store = static_cast<uint32_t>(group.parts.size());
-  for (size_t i = 0; i < part.dirs.size(); ++i) group.records[part.dirs[i]].push_back({store, static_cast<uint32_t>(i)});
+  for (size_t i = 0; i < part.dirs.size(); ++i)
+    group.records[part.dirs[i]].push_back({store, static_cast<uint32_t>(i)});
   group.parts.push_back(std::move(part.records));
 }
 
@@ -38,7 +39,7 @@ size_t ChainGroupBytes(const ChainIndex& index, unsigned dir) {
   return index.counts[dir] * (sizeof(KeptRef) + kKeptRecordBytes);
 }
 
-void ReadChainGroup(const SelectionRules& rules, SharedFile& fildir, const std::vector<unsigned>& dirs,
+void ReadChainGroup(const SelectionRules& rules, const SharedFile& fildir, const std::vector<unsigned>& dirs,
                     const ChainIndex& index, ChainGroup& group) {
   for (auto& records : group.records) records.clear();
   group.parts.clear();

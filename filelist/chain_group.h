@@ -26,5 +26,5 @@ size_t ChainGroupBytes(const ChainIndex& index, unsigned dir);
 // by side on the worker threads, tests each again (its DirNumber still the
 // directory, the listing test passed) and keeps those it passes. The chain
 // ends at the end of FILDIR wherever that is by now.
-void ReadChainGroup(const SelectionRules& rules, SharedFile& fildir, const std::vector<unsigned>& dirs,
+void ReadChainGroup(const SelectionRules& rules, const SharedFile& fildir, const std::vector<unsigned>& dirs,
                     const ChainIndex& index, ChainGroup& group);

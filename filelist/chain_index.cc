@@ -16,7 +16,7 @@ struct ChainFinds {
   bool endReached = false;  // FILDIR ended inside the job's block
 };
 
-void FindInBlock(SharedFile& fildir, int64_t block, uint32_t wanted, const ChainStarts& starts,
+void FindInBlock(const SharedFile& fildir, int64_t block, uint32_t wanted, const ChainStarts& starts,
                  const SelectionRules& rules, ChainFinds& finds) {
   thread_local std::vector<uint8_t> buffer;
   const uint32_t got = ReadRecordBlock(fildir, block, wanted, buffer);

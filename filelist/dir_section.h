@@ -12,7 +12,7 @@
 struct SectionWay {
   const SelectionRules& rules;
   bool sorted = false;
-  SharedFile& fildir;
+  const SharedFile& fildir;
   const SectionSinks& sinks;
 };
 

@@ -110,7 +110,7 @@ void SetLoopLimitsForTests(const LoopLimits& testLimits) { limits = testLimits; 
 void OpenFildirForLoop(RunState& run) {
   run.Fildir.name = FildirPath(run.DataPath);
   bool opened = false;
-  OpenShared(run.Fildir, kFildirRecordSize, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
+  opened = OpenShared(run.Fildir, kFildirRecordSize, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
   if (opened) return;
   {
     const ConsoleAlert alert;

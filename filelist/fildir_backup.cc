@@ -40,7 +40,7 @@ void CopyFildirBackup(const Text& sourcePath, const Text& targetPath) {
   ConsoleLine();
   ConsoleLine("Copying: " + source + " to " + target);
   ConsoleLine();
-  const uint8_t result = CopyRecordFileShared(source, target, kReadDenyNone, kReadWriteDenyWrite, kFildirRecordSize);
+  const uint8_t result = CopyRecordFileShared(source, target, kReadDenyNone, kFildirRecordSize);
   if (result == kCopyOk) {
     ConsoleLine(ResultLine(result, source, target));
     return;

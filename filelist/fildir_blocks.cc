@@ -14,7 +14,7 @@ thread_local std::vector<uint8_t> rangeBuffer, listBuffer;
 
 }  // namespace
 
-uint32_t ReadRecordBlock(SharedFile& fildir, int64_t first, uint32_t count, std::vector<uint8_t>& buffer) {
+uint32_t ReadRecordBlock(const SharedFile& fildir, int64_t first, uint32_t count, std::vector<uint8_t>& buffer) {
   const size_t bytes = static_cast<size_t>(count) * kFildirRecordSize;
   if (buffer.size() < bytes) buffer.resize(bytes);
   const size_t got = ReadBytesAt(fildir, first * static_cast<int64_t>(kFildirRecordSize), buffer.data(), bytes);
@@ -25,7 +25,7 @@ void RaiseShortRecordRead(const SharedFile& fildir, int64_t record) {
   RaiseIoError(100, fildir.name, "record " + std::to_string(record) + " cannot be read whole");
 }
 
-void ForEachBlockInRange(SharedFile& fildir, int64_t first, int64_t last, const BlockVisit& visit) {
+void ForEachBlockInRange(const SharedFile& fildir, int64_t first, int64_t last, const BlockVisit& visit) {
   std::vector<uint8_t>& buffer = rangeBuffer;
   for (int64_t start = first; start <= last;) {
     const uint32_t wanted = static_cast<uint32_t>(std::min<int64_t>(kRecordsPerBlock, last - start + 1));
@@ -36,7 +36,7 @@ void ForEachBlockInRange(SharedFile& fildir, int64_t first, int64_t last, const 
   }
 }
 
-bool ForEachListedRecord(SharedFile& fildir, const uint32_t* records, size_t count, PastTheEnd pastTheEnd,
+bool ForEachListedRecord(const SharedFile& fildir, const uint32_t* records, size_t count, PastTheEnd pastTheEnd,
                          const std::function<void(size_t index, const uint8_t*)>& visit) {
   std::vector<uint8_t>& buffer = listBuffer;
   for (size_t i = 0; i < count;) {

@@ -51,7 +51,7 @@ void UpdateRecord(SharedFile& fildir, int32_t recordNumber) {
 void UpdateFilelistEntriesInFildir(RunState& run, const FilelistEntryList& entries) {
   SharedFile fildir(FildirPath(run.DataPath));
   bool opened = false;
-  OpenShared(fildir, kFildirRecordSize, opened, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
+  opened = OpenShared(fildir, kFildirRecordSize, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
   if (!opened) {
     {
       const ConsoleAlert alert;

@@ -19,12 +19,11 @@ struct LargePiece {
 
 void ReadPiece(const SectionWay& way, const DirRecords& records, size_t p, LargePiece& piece) {
   try {
-    piece.endReached = !TakeListedRecords(way.rules, way.fildir, records, SpanAt(records, kRecordsPerPiece, p),
-                                          [&](const ListedRecord* taken, size_t count) {
-                                            if (!way.sorted) return RenderRecords(way.sinks, taken, count, piece.section);
-                                            for (size_t i = 0; i < count; ++i)
-                                              piece.kept.emplace_back(taken[i].name, taken[i].number);
-                                          });
+    const RecordBlockTaker take = [&](const ListedRecord* taken, size_t count) {
+      if (!way.sorted) return RenderRecords(way.sinks, taken, count, piece.section);
+      for (size_t i = 0; i < count; ++i) piece.kept.emplace_back(taken[i].name, taken[i].number);
+    };
+    piece.endReached = !TakeListedRecords(way.rules, way.fildir, records, SpanAt(records, kRecordsPerPiece, p), take);
   } catch (...) {
     piece.section.failure = std::current_exception();
   }

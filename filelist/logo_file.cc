@@ -84,7 +84,7 @@ void CopyLogoFile(const Text& path, SharedFile& filelist, uint16_t retries, uint
   }
   SharedFile logo(path);
   bool opened = false;
-  OpenTextShared(logo, opened, kReadDenyNone, retries, retryDelay);
+  opened = OpenTextShared(logo, retries, retryDelay);
   if (opened) {
     LogoReader reader{logo};
     do {

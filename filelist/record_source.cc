@@ -9,7 +9,7 @@
 
 namespace {
 
-void TakeRange(const SelectionRules& rules, SharedFile& fildir, int64_t first, int64_t count,
+void TakeRange(const SelectionRules& rules, const SharedFile& fildir, int64_t first, int64_t count,
                const RecordBlockTaker& take) {
   std::vector<ListedRecord> block;
   block.reserve(static_cast<size_t>(std::min<int64_t>(count, kRecordsPerBlock)));
@@ -26,7 +26,7 @@ void TakeRange(const SelectionRules& rules, SharedFile& fildir, int64_t first, i
 
 // Copies the records that pass the chain test, as the block they came in
 // is gone by the time they are handed on.
-bool ReadChain(const SelectionRules& rules, SharedFile& fildir, unsigned dir, const uint32_t* numbers, size_t count,
+bool ReadChain(const SelectionRules& rules, const SharedFile& fildir, unsigned dir, const uint32_t* numbers, size_t count,
                KeptRecords& kept) {
   return ForEachListedRecord(fildir, numbers, count, PastTheEnd::EndsList, [&](size_t i, const uint8_t* raw) {
     if (PassesChainTest(ReadFildirRecordWithoutTexts(raw), dir, rules)) Keep(kept, ListedRecordOfRaw(raw, numbers[i]));
@@ -74,7 +74,7 @@ RecordSpan SpanAt(const DirRecords& records, int64_t perSpan, size_t span) {
   return {true, first, std::min(perSpan, records.ChainCount() - first)};
 }
 
-bool TakeListedRecords(const SelectionRules& rules, SharedFile& fildir, const DirRecords& records,
+bool TakeListedRecords(const SelectionRules& rules, const SharedFile& fildir, const DirRecords& records,
                        const RecordSpan& span, const RecordBlockTaker& take) {
   if (span.count <= 0) return true;
   if (!span.chain) {
@@ -94,7 +94,7 @@ bool TakeListedRecords(const SelectionRules& rules, SharedFile& fildir, const Di
   return whole;
 }
 
-bool TakeAllListedRecords(const SelectionRules& rules, SharedFile& fildir, const DirRecords& records,
+bool TakeAllListedRecords(const SelectionRules& rules, const SharedFile& fildir, const DirRecords& records,
                           const RecordBlockTaker& take) {
   TakeListedRecords(rules, fildir, records, {false, records.rangeFirst, records.rangeCount}, take);
   return TakeListedRecords(rules, fildir, records, {true, 0, records.ChainCount()}, take);

@@ -46,8 +46,8 @@ using RecordBlockTaker = std::function<void(const ListedRecord* records, size_t 
 // are valid during the call. A range record behind the end of FILDIR is a
 // short read (IoError 100) after the records before it; a chain ends at
 // the end of FILDIR, and then false is returned.
-bool TakeListedRecords(const SelectionRules& rules, SharedFile& fildir, const DirRecords& records,
+bool TakeListedRecords(const SelectionRules& rules, const SharedFile& fildir, const DirRecords& records,
                        const RecordSpan& span, const RecordBlockTaker& take);
 // The same for all of them: the whole range, then the whole chain.
-bool TakeAllListedRecords(const SelectionRules& rules, SharedFile& fildir, const DirRecords& records,
+bool TakeAllListedRecords(const SelectionRules& rules, const SharedFile& fildir, const DirRecords& records,
                           const RecordBlockTaker& take);

@@ -16,7 +16,7 @@ bool CreateRenditionFile(RenditionFile& out, const std::string& name, int32_t re
   out.file.name = name;
   bool opened = false;
   try {
-    CreateTextShared(out.file, opened, kReadWriteDenyWrite, retries, delayMs);
+    opened = CreateTextShared(out.file, retries, delayMs);
   } catch (const IoError& error) {
     Failed(out, error);
     return false;

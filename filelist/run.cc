@@ -69,7 +69,7 @@ void LoadConfiguration(RunState& run) {
 
   SharedFile file(name);
   bool opened = false;
-  OpenShared(file, 1, opened, kReadDenyNone, kConfigRetries, kConfigRetryDelay);
+  opened = OpenShared(file, 1, kReadDenyNone, kConfigRetries, kConfigRetryDelay);
   if (!opened)
     Stop({"", "Configuration file " + name + " not found!", "", "Usage: QZ-VESKA <Configuration file>", ""},
          CauseText("cannot open configuration file", name, OpenCause(name, kReadDenyNone)));
@@ -138,7 +138,7 @@ void ShowSettings(const RunState& run) {
 void CreateFilelist(RunState& run) {
   run.Filelist.name = run.Config.FilelistPath;
   bool opened = false;
-  CreateTextShared(run.Filelist, opened, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
+  opened = CreateTextShared(run.Filelist, run.Config.Retries, run.Config.RetryDelay);
   if (!opened)
     Stop({"", "Unable to create " + run.Config.FilelistPath},
          CauseText("cannot create FILELIST", run.Config.FilelistPath, CreateCause(run.Config.FilelistPath)));

@@ -21,7 +21,7 @@ bool CanCreate(const std::string& dosName) {
 bool CheckFildir(RunState& run, const std::string& fildir) {
   SharedFile file(fildir);
   bool opened = false;
-  OpenShared(file, kFildirRecordSize, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
+  opened = OpenShared(file, kFildirRecordSize, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
   if (opened) {
     CloseFile(file);
     ShowFile("FILDIR               : ", fildir, WhereOf(fildir));
@@ -43,7 +43,7 @@ void CheckLogo(const RunState& run) {
   }
   SharedFile file(logo);
   bool opened = false;
-  if (FileExists(logo)) OpenTextShared(file, opened, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
+  if (FileExists(logo)) opened = OpenTextShared(file, run.Config.Retries, run.Config.RetryDelay);
   if (opened) {
     CloseFile(file);
     ShowFile("LOGO file            : ", logo, WhereOf(logo));

@@ -58,7 +58,7 @@ void ExamineRecord(const RunState& run, const ChainStarts& starts, const unsigne
 }
 
 // Reads blocks first..end-1 in one read and counts their whole records.
-void CountBlocks(const RunState& run, const ChainStarts& starts, SharedFile& fildir, size_t first, size_t end,
+void CountBlocks(const RunState& run, const ChainStarts& starts, const SharedFile& fildir, size_t first, size_t end,
                  PassTally& tally) {
   thread_local std::vector<unsigned char> buffer;
   buffer.resize((end - first) * kPassBlockBytes);
@@ -94,7 +94,7 @@ PassResult RunStatisticsPass(const RunState& run) {
   result.Chains.starts = WantedChainStarts(run);
   SharedFile fildir(FildirPath(run.DataPath));
   bool opened = false;
-  OpenShared(fildir, 1, opened, kReadDenyNone, 10, 10);
+  opened = OpenShared(fildir, 1, kReadDenyNone, 10, 10);
   if (!opened) StopFildirBusy(run.Config.ExtendedAscii != 0, fildir.name);
 
   // Every block up to the size FILDIR has now, and at least one.

@@ -188,7 +188,8 @@ void SetWorkerThreadsForTests(unsigned threads) { testThreads = std::min(threads
 // does not allow are done without: the jobs left go on on the calling
 // thread, each result the workers finished used as it is.
 void RunOrderedJobs(const OrderedJobs& jobs) {
-  const unsigned threads = ThreadsTheAddressSpaceAllows(static_cast<unsigned>(std::min<size_t>(WorkerThreads(), jobs.count)));
+  const unsigned wanted = static_cast<unsigned>(std::min<size_t>(WorkerThreads(), jobs.count));
+  const unsigned threads = ThreadsTheAddressSpaceAllows(wanted);
   if (threads > 1) {
     JobBoard board(jobs);
     WorkerCrew crew{board, {}};

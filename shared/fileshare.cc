@@ -285,7 +285,7 @@ void Flush(SharedFile& f) {
 }
 
 // Reads up to count bytes at offset (or from the stream); fewer only at the end.
-size_t ReadAll(SharedFile& f, char* buffer, size_t count, int64_t offset) {
+size_t ReadAll(const SharedFile& f, char* buffer, size_t count, int64_t offset) {
   size_t done = 0;
   while (done < count) {
     const ssize_t n = f.seekable ? pread(f.fd, buffer + done, count - done, offset + static_cast<int64_t>(done))
@@ -310,34 +310,25 @@ bool RetryAttempts(const std::function<bool()>& attempt, int32_t retries, uint32
   }
 }
 
-void OpenShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs) {
+bool OpenShared(SharedFile& f, uint32_t recordSize, uint8_t mode, int32_t retries, uint32_t delayMs) {
   Release(f);
-  if (f.name.empty()) {
-    opened = AttachStandardStream(f, STDIN_FILENO, recordSize);
-    return;
-  }
+  if (f.name.empty()) return AttachStandardStream(f, STDIN_FILENO, recordSize);
   ShareMode share;
   const bool valid = DecodeShareMode(mode, share);
-  opened = RetryAttempts([&] { return valid && AttemptOpen(f, recordSize, share); }, retries, delayMs);
+  return RetryAttempts([&] { return valid && AttemptOpen(f, recordSize, share); }, retries, delayMs);
 }
 
-void CreateShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t /*mode*/, int32_t retries,
-                  uint32_t delayMs) {
+bool CreateShared(SharedFile& f, uint32_t recordSize, int32_t retries, uint32_t delayMs) {
   Release(f);
-  if (f.name.empty()) {
-    opened = AttachStandardStream(f, STDOUT_FILENO, recordSize);
-    return;
-  }
-  opened = RetryAttempts([&] { return AttemptCreate(f, recordSize); }, retries, delayMs);
+  if (f.name.empty()) return AttachStandardStream(f, STDOUT_FILENO, recordSize);
+  return RetryAttempts([&] { return AttemptCreate(f, recordSize); }, retries, delayMs);
 }
 
-void OpenTextShared(SharedFile& f, bool& opened, uint8_t /*mode*/, int32_t retries, uint32_t delayMs) {
-  OpenShared(f, 1, opened, 0x00, retries, delayMs);   // text files: read-only, compatibility mode
+bool OpenTextShared(SharedFile& f, int32_t retries, uint32_t delayMs) {
+  return OpenShared(f, 1, 0x00, retries, delayMs);   // read-only, compatibility mode
 }
 
-void CreateTextShared(SharedFile& f, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs) {
-  CreateShared(f, 1, opened, mode, retries, delayMs);
-}
+bool CreateTextShared(SharedFile& f, int32_t retries, uint32_t delayMs) { return CreateShared(f, 1, retries, delayMs); }
 
 size_t ReadBytes(SharedFile& f, void* buffer, size_t count) {
   RequireOpen(f, 100);
@@ -347,9 +338,9 @@ size_t ReadBytes(SharedFile& f, void* buffer, size_t count) {
   return n;
 }
 
-size_t ReadBytesAt(SharedFile& f, int64_t offset, void* buffer, size_t count) {
+size_t ReadBytesAt(const SharedFile& f, int64_t offset, void* buffer, size_t count) {
   RequireOpen(f, 100);
-  Flush(f);
+  if (!f.writeBuffer.empty()) RaiseIoError(100, f.name, "read at a position while writes are buffered");
   if (!f.seekable) RaiseIoError(100, f.name, "cannot read at a position of a stream");
   return ReadAll(f, static_cast<char*>(buffer), count, offset);
 }
@@ -467,19 +458,16 @@ void LimitModeToSource(int sourceFd, int destFd) {
 }
 
 // recordSize 0: any length is whole.
-uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceMode, uint8_t destMode,
-             bool deleteSource, uint32_t recordSize) {
+uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceMode, bool deleteSource,
+             uint32_t recordSize) {
   if (Upper_String(source) == Upper_String(dest)) return kCopyOk;
   if (source.empty()) return kCopySourceNotOpened;
   if (dest.empty()) return kCopyDestNotCreated;
 
   SharedFile in(source);
-  bool opened = false;
-  OpenShared(in, 1, opened, sourceMode, 10, 10);
-  if (!opened) return kCopySourceNotOpened;
+  if (!OpenShared(in, 1, sourceMode, 10, 10)) return kCopySourceNotOpened;
   SharedFile out(dest);
-  CreateShared(out, 1, opened, destMode, 10, 10);
-  if (!opened) return kCopyDestNotCreated;
+  if (!CreateShared(out, 1, 10, 10)) return kCopyDestNotCreated;
   LimitModeToSource(in.fd, out.fd);
 
   std::vector<char> buffer(kCopyBufferSize), again(kCopyBufferSize);
@@ -524,22 +512,19 @@ uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceM
 
 }  // namespace
 
-uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, uint8_t destMode,
-                       bool deleteSource) {
-  return Copy(source, dest, sourceMode, destMode, deleteSource, 0);
+uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, bool deleteSource) {
+  return Copy(source, dest, sourceMode, deleteSource, 0);
 }
 
 uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode,
-                             uint8_t destMode, uint32_t recordSize) {
-  return Copy(source, dest, sourceMode, destMode, false, recordSize);
+                             uint32_t recordSize) {
+  return Copy(source, dest, sourceMode, false, recordSize);
 }
 
 int32_t GetFileSize(const std::string& name) {
   if (name.empty()) return -1;   // no file named: the size of standard input means nothing
   SharedFile f(name);
-  bool opened = false;
-  OpenShared(f, 1, opened, kReadDenyNone, 1, 1);
-  if (!opened) return -1;
+  if (!OpenShared(f, 1, kReadDenyNone, 1, 1)) return -1;
   const int64_t size = FileSizeBytes(f);
   Release(f);
   return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);

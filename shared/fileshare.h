@@ -46,22 +46,28 @@ struct SharedFile {
   ~SharedFile();
 };
 
-// The four retrying opens: at most retries + 1 attempts, WaitMs(delay) after
-// every failed attempt (the last one included). An empty name attaches the
-// opens to standard input and the creates to standard output.
 // The retry loop itself: attempt until it succeeds, at most retries + 1
 // times, with WaitMs(delayMs) after every failed attempt.
 bool RetryAttempts(const std::function<bool()>& attempt, int32_t retries, uint32_t delayMs);
 
-void OpenShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);
-void CreateShared(SharedFile& f, uint32_t recordSize, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);
-void OpenTextShared(SharedFile& f, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);
-void CreateTextShared(SharedFile& f, bool& opened, uint8_t mode, int32_t retries, uint32_t delayMs);
+// The four retrying opens: at most retries + 1 attempts, WaitMs(delay) after
+// every failed attempt (the last one included); true when the file is open.
+// An empty name attaches the opens to standard input and the creates to
+// standard output. An open takes the file in the DOS sharing mode given; a
+// create writes a new file beside its target, which nobody else sees until
+// it is closed, so it takes no mode; a text file is opened read-only in
+// compatibility mode.
+bool OpenShared(SharedFile& f, uint32_t recordSize, uint8_t mode, int32_t retries, uint32_t delayMs);
+bool CreateShared(SharedFile& f, uint32_t recordSize, int32_t retries, uint32_t delayMs);
+bool OpenTextShared(SharedFile& f, int32_t retries, uint32_t delayMs);
+bool CreateTextShared(SharedFile& f, int32_t retries, uint32_t delayMs);
 
 // Byte and record I/O on an open file. Failures raise IoError (program_exit.h):
 // 100 for a read that cannot be completed, 101 for a write.
 size_t ReadBytes(SharedFile& f, void* buffer, size_t count);       // up to count; fewer at end of file
-size_t ReadBytesAt(SharedFile& f, int64_t offset, void* buffer, size_t count);  // positioned, does not move
+// Positioned: the position does not move, and nothing of the file changes;
+// IoError 100 while writes to the file are still buffered.
+size_t ReadBytesAt(const SharedFile& f, int64_t offset, void* buffer, size_t count);
 void ReadRecord(SharedFile& f, uint8_t* record);                   // one whole record or IoError 100
 void WriteRecord(SharedFile& f, const uint8_t* record);            // one whole record or IoError 101
 void WriteBytes(SharedFile& f, const void* data, size_t count);    // buffered; IoError 101
@@ -87,14 +93,15 @@ void AbandonFile(SharedFile& f);
 // whole number of records and left the existing destination as it was.
 constexpr uint8_t kCopyOk = 0, kCopySourceNotOpened = 1, kCopyDestNotCreated = 2, kCopyShortWrite = 3,
                   kCopyDeleteFailed = 4, kCopyKeptNotWhole = 5;
-// The copy is never readable or writable by more than its source.
-uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, uint8_t destMode,
-                       bool deleteSource);
+// The source is opened in sourceMode, the copy made as a create is (beside
+// its target, renamed over it when complete). The copy is never readable or
+// writable by more than its source.
+uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, bool deleteSource);
 // A copy of a file of records (not deleted): when the bytes read are not a
 // whole number of records and the destination exists, the destination stays
 // untouched (kCopyKeptNotWhole); with no destination yet the copy is made.
 uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode,
-                             uint8_t destMode, uint32_t recordSize);
+                             uint32_t recordSize);
 
 int32_t GetFileSize(const std::string& name);   // -1 when it cannot be opened
 bool FileExists(const std::string& name);

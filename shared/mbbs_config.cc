@@ -64,7 +64,7 @@ void LoadMbbsConfig(const std::string& path, MbbsConfig& block) {
   bool opened = false;
   // An empty name would attach the open to standard input; MBBS's file is
   // then simply not there.
-  if (!path.empty()) OpenShared(file, 1, opened, kReadDenyNone, 10, 100);
+  if (!path.empty()) opened = OpenShared(file, 1, kReadDenyNone, 10, 100);
   if (!opened)
     StopWithMbbsConfigMessage(path, " not found!",
                               CauseText("cannot open MBBS configuration file", path, OpenCause(path, kReadDenyNone)));

@@ -9,6 +9,7 @@
 #include "cfgedit_fixture.h"
 #include "shared/console.h"
 #include "shared/fileshare.h"
+#include "support/console_capture.h"
 #include "support/hold_process.h"
 
 namespace {
@@ -155,11 +156,11 @@ TEST_F(ConfigFileTest, LoadFailuresStopWithExitCodeOne) {
       holder = std::make_unique<HeldFile>(c.fileName, c.holdMode);
       ASSERT_TRUE(holder->held);
     }
-    std::string console;
-    SetConsoleCaptureForTests(&console);
-    EXPECT_EQ(Run({c.fileName}), 1);
-    SetConsoleCaptureForTests(nullptr);
-    EXPECT_EQ(console, c.console);
+    {
+      const ConsoleCapture console;
+      EXPECT_EQ(Run({c.fileName}), 1);
+      EXPECT_EQ(console.text, c.console);
+    }
     if (holder) holder->Release();
     if (!c.bytes.empty()) {
       EXPECT_EQ(ReadFileBytes(c.fileName), c.bytes);
@@ -197,11 +198,11 @@ TEST_F(ConfigFileTest, LinksAndOwnersOfTheConfigurationFile) {
   EXPECT_EQ(ReadFileBytes("real/VESKA.CFG"), before);
 
   Restart();
-  std::string console;
-  SetConsoleCaptureForTests(&console);
-  EXPECT_EQ(Run({"SWAP.CFG"}), 1);
-  SetConsoleCaptureForTests(nullptr);
-  EXPECT_EQ(console, "\nSWAP.CFG is corrupt, or not a QZ-VESKA configuration file!\n\n");
+  {
+    const ConsoleCapture console;
+    EXPECT_EQ(Run({"SWAP.CFG"}), 1);
+    EXPECT_EQ(console.text, "\nSWAP.CFG is corrupt, or not a QZ-VESKA configuration file!\n\n");
+  }
   EXPECT_EQ(ReadFileBytes("real/VESKA.CFG"), before);
 
   Restart();

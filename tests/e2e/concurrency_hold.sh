@@ -10,22 +10,12 @@
 # stays held is given up after the configured retries.
 #   sh concurrency_hold.sh BUILD_DIR SOURCE_DIR
 set -eu
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-hold_pid=""
-cleanup() {
-  [ -n "$hold_pid" ] && kill "$hold_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/board_test.sh"
 
 board=$work/board
-"$build/qz-mkboard" --generate 600 --dirs 20 --seed 4 --set BackupFildir=yes --set UpdateFilelistEntries=yes \
-  --set 'LogoPath=C:\BBS\LOGO.TXT' "$board" >/dev/null
-"$build/qz-mkboard" --generate 600 --dirs 20 --seed 4 --cfg-only --cfg-name WAIT.CFG --set BackupFildir=yes \
-  --set UpdateFilelistEntries=yes --set 'LogoPath=C:\BBS\LOGO.TXT' --set Retries=2 --set RetryDelay=1000 \
-  "$board" >/dev/null
+make_board "$board" 600 20 4 --set BackupFildir=yes --set UpdateFilelistEntries=yes --set 'LogoPath=C:\BBS\LOGO.TXT'
+add_config "$board" 600 20 4 WAIT.CFG --set BackupFildir=yes --set UpdateFilelistEntries=yes \
+  --set 'LogoPath=C:\BBS\LOGO.TXT' --set Retries=2 --set RetryDelay=1000
 export QZ_DRIVE_C="$board"
 printf 'Our board\r\n' >"$board/BBS/LOGO.TXT"
 fildir=$board/BBS/DATA/FILDIR
@@ -45,7 +35,7 @@ start_hold() {   # DOS-NAME MODE
   rm -f "$work/ctl"
   mkfifo "$work/ctl"
   "$build/qz-hold" "$1" "$2" <"$work/ctl" >"$work/hold.out" 2>&1 &
-  hold_pid=$!
+  helper_pid=$!
   exec 3>"$work/ctl"
   n=0
   until grep -qE 'held|busy' "$work/hold.out" 2>/dev/null; do
@@ -57,8 +47,8 @@ start_hold() {   # DOS-NAME MODE
 }
 stop_hold() {
   exec 3>&-
-  wait "$hold_pid" || true
-  hold_pid=""
+  wait "$helper_pid" || true
+  helper_pid=""
 }
 
 # A fresh FILELIST and backup to compare with, and the FILDIR as it was.
@@ -182,8 +172,8 @@ for target in 'C:\BBS\LOGO.TXT' 'C:\BBS\FILELIST.TXT'; do
   timeout 60 "$build/qz-veska" 'C:\WAIT.CFG' >"$work/out" 2>"$work/err"
   code=$?
   set -e
-  wait "$hold_pid" || true
-  hold_pid=""
+  wait "$helper_pid" || true
+  helper_pid=""
   check_run "$target (let go of during the retries)" 0x10 0 'All done!' new updated new "Our board"
   grep -q 'Error reading\|Unable to create' "$work/out" && fail "$target: not used after it was let go of"
 done

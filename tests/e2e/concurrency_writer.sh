@@ -8,23 +8,14 @@
 #   sh concurrency_writer.sh BUILD_DIR SOURCE_DIR
 # CONCURRENCY_RUNS=N runs of each scenario (default 25).
 set -eu
-build=$(cd "$1" && pwd)
+. "$(dirname "$0")/lib/board_test.sh"
 runs=${CONCURRENCY_RUNS:-25}
-work=$(mktemp -d)
-writer_pid=""
-cleanup() {
-  [ -n "$writer_pid" ] && kill "$writer_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 board=$work/board
-"$build/qz-mkboard" --generate 2500 --dirs 40 --seed 11 --set BackupFildir=yes --set UpdateFilelistEntries=yes \
-  --set Sorted=yes --set 'LogoPath=C:\BBS\LOGO.TXT' "$board" >/dev/null
-"$build/qz-mkboard" --generate 2500 --dirs 40 --seed 11 --cfg-only --cfg-name EXT.CFG --set ExtendedAscii=yes \
-  --set Sorted=no --set BackupFildir=yes --set UpdateFilelistEntries=yes --set 'LogoPath=C:\BBS\LOGO.TXT' \
-  "$board" >/dev/null
+make_board "$board" 2500 40 11 --set BackupFildir=yes --set UpdateFilelistEntries=yes --set Sorted=yes \
+  --set 'LogoPath=C:\BBS\LOGO.TXT'
+add_config "$board" 2500 40 11 EXT.CFG --set ExtendedAscii=yes --set Sorted=no --set BackupFildir=yes \
+  --set UpdateFilelistEntries=yes --set 'LogoPath=C:\BBS\LOGO.TXT'
 export QZ_DRIVE_C="$board"
 printf 'Our board\r\nwelcomes you\r\n' >"$board/BBS/LOGO.TXT"
 fildir=$board/BBS/DATA/FILDIR
@@ -51,7 +42,7 @@ start_writer() {   # options of qz-boardwriter write
   rm -f "$work/ctl"
   mkfifo "$work/ctl"
   "$build/qz-boardwriter" write "$fildir" "$@" <"$work/ctl" >"$work/writer.out" 2>&1 &
-  writer_pid=$!
+  helper_pid=$!
   exec 3>"$work/ctl"
   n=0
   until grep -q writing "$work/writer.out" 2>/dev/null; do
@@ -63,8 +54,8 @@ start_writer() {   # options of qz-boardwriter write
 
 stop_writer() {
   exec 3>&-
-  wait "$writer_pid" || fail "the writer failed: $(cat "$work/writer.out")"
-  writer_pid=""
+  wait "$helper_pid" || fail "the writer failed: $(cat "$work/writer.out")"
+  helper_pid=""
 }
 
 # scenario NAME CONFIG LAYOUT ALLOWED-CODES MUST-COMPLETE WRITER-OPTIONS...

@@ -16,23 +16,19 @@
 #   sh crash_kill.sh BUILD_DIR SOURCE_DIR
 # CRASH_KILLS=N kills (default 300); CRASH_SEED=S for another sequence.
 set -eu
-build=$(cd "$1" && pwd)
+. "$(dirname "$0")/lib/board_test.sh"
 kills=${CRASH_KILLS:-300}
 seed=${CRASH_SEED:-1}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
-make_board() {   # FOLDER
-  "$build/qz-mkboard" --generate 10000 --dirs 120 --seed 9 --set BackupFildir=yes --set UpdateFilelistEntries=yes \
-    --set Sorted=yes "$1" >/dev/null
-  "$build/qz-mkboard" --generate 10000 --dirs 120 --seed 9 --cfg-only --cfg-name EXT.CFG --set BackupFildir=yes \
-    --set UpdateFilelistEntries=yes --set ExtendedAscii=yes --set Sorted=no "$1" >/dev/null
+crash_board() {   # FOLDER
+  make_board "$1" 10000 120 9 --set BackupFildir=yes --set UpdateFilelistEntries=yes --set Sorted=yes
+  add_config "$1" 10000 120 9 EXT.CFG --set BackupFildir=yes --set UpdateFilelistEntries=yes \
+    --set ExtendedAscii=yes --set Sorted=no
 }
 board=$work/board
 ref=$work/ref
-make_board "$board"
-make_board "$ref"
+crash_board "$board"
+crash_board "$ref"
 fildir=$board/BBS/DATA/FILDIR
 filelist=$board/BBS/FILELIST.TXT
 backup=$board/BBS/FILDIR.BAK

@@ -34,7 +34,7 @@ void KillWhileCreating(const TempDir& dir, const std::string& name, int sig) {
     signal(sig, SIG_DFL);
     SharedFile f(dir.Path(name));
     bool opened = false;
-    CreateShared(f, 1, opened, kReadWriteDenyWrite, 0, 0);
+    opened = CreateShared(f, 1, 0, 0);
     if (!opened) _exit(3);
     const std::string half(30000, 'n');   // more than the output buffer: it reaches the file
     WriteBytes(f, half.data(), half.size());

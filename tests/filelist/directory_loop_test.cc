@@ -6,6 +6,7 @@
 #include "filelist/run_state.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
+#include "support/console_capture.h"
 #include "support/hold_process.h"
 #include "support/temp_dir.h"
 
@@ -19,19 +20,13 @@ TEST(DirectoryLoopTest, FildirLockedForTheLoop) {
   run.Config.Retries = 2;
   HeldFile holder(dir.Path("FILDIR"), 0x12);  // read-write, deny all
   ASSERT_TRUE(holder.held);
-  std::string console;
-  SetConsoleCaptureForTests(&console);
-  int code = -1;
-  try {
-    OpenFildirForLoop(run);
-  } catch (const ProgramExit& stop) {
-    code = stop.code;
+  {
+    const ConsoleCapture console;
+    EXPECT_EQ(ExitCodeOf([&] { OpenFildirForLoop(run); }), 1);
+    EXPECT_EQ(console.text,
+              "\nFILDIR is very heavily accessed or locked!\n\nTerminating QZ-VESKA.\n"
+              "Please re-run QZ-VESKA when FILDIR is less busy.\n");
   }
-  SetConsoleCaptureForTests(nullptr);
-  EXPECT_EQ(code, 1);
-  EXPECT_EQ(console,
-            "\nFILDIR is very heavily accessed or locked!\n\nTerminating QZ-VESKA.\n"
-            "Please re-run QZ-VESKA when FILDIR is less busy.\n");
   holder.Release();
   OpenFildirForLoop(run);
   EXPECT_EQ(FileSizeRecords(run.Fildir), 1);

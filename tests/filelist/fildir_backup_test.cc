@@ -11,6 +11,7 @@
 
 #include "run_fixture.h"
 #include "shared/console.h"
+#include "support/console_capture.h"
 #include "support/hold_process.h"
 #include "support/temp_dir.h"
 
@@ -19,11 +20,9 @@ namespace {
 class FildirBackupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetConsoleCaptureForTests(&console_);
     dir_.Write("DATA/FILDIR", std::string(512, 'R'));
     dir_.Write("FILDIR.BAK", "old backup");
   }
-  void TearDown() override { SetConsoleCaptureForTests(nullptr); }
   std::string Backup(const std::string& source, const std::string& target) {
     console_.clear();
     CopyFildirBackup(source, target);
@@ -34,7 +33,8 @@ class FildirBackupTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string console_;
+  ConsoleCapture captured_;
+  std::string& console_ = captured_.text;
 };
 
 TEST_F(FildirBackupTest, CopySuccessful) {

@@ -18,7 +18,7 @@ class FildirBlocksTest : public ::testing::Test {
     bytes += "tail";  // an incomplete last record
     fildir_.name = dir_.Write("FILDIR", bytes);
     bool opened = false;
-    OpenShared(fildir_, kFildirRecordSize, opened, kReadDenyNone, 0, 0);
+    opened = OpenShared(fildir_, kFildirRecordSize, kReadDenyNone, 0, 0);
     ASSERT_TRUE(opened);
   }
   static char Mark(const uint8_t* raw) { return static_cast<char>(raw[0]); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/console.h"
+#include "support/console_capture.h"
 #include "support/hold_process.h"
 #include "support/temp_dir.h"
 
@@ -11,9 +12,6 @@ namespace {
 // A temporary folder with a LOGO-file and a FILELIST being written.
 class LogoFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetConsoleCaptureForTests(&console_); }
-  void TearDown() override { SetConsoleCaptureForTests(nullptr); }
-
   std::string Path(const char* name) const { return dir_.Path(name); }
   void WriteLogo(const std::string& bytes) const { dir_.Write("LOGO.TXT", bytes); }
 
@@ -21,7 +19,7 @@ class LogoFileTest : public ::testing::Test {
   std::string Copy(const std::string& logoPath) {
     SharedFile filelist(Path("FILELIST.TXT"));
     bool opened = false;
-    CreateTextShared(filelist, opened, kReadWriteDenyWrite, 0, 0);
+    opened = CreateTextShared(filelist, 0, 0);
     EXPECT_TRUE(opened);
     CopyLogoFile(logoPath, filelist, 1, 0);
     CloseFile(filelist);
@@ -29,7 +27,8 @@ class LogoFileTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string console_;
+  ConsoleCapture captured_;
+  std::string& console_ = captured_.text;
 };
 
 TEST_F(LogoFileTest, CopiesLinesThenOneEmptyLine) {

@@ -4,13 +4,15 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "board_description.h"
+#include "board_generator.h"
 #include "filelist/directory_loop.h"
 #include "filelist/run.h"
 #include "filelist/work_pool.h"
@@ -43,30 +45,40 @@ class RunFixture : public ::testing::Test {
   // Writes the board of the description (qz-mkboard's format) into the
   // temporary folder and maps drive C: to it.
   void MakeBoard(const std::string& description) {
-    const std::string tool = std::string(QZ_BUILD_DIR) + "/qz-mkboard";
-    ASSERT_EQ(access(tool.c_str(), X_OK), 0) << tool << " is needed: build the qz-mkboard target first";
-    const std::string file = dir_.Write("board.txt", description);
-    const std::string command = tool + " '" + file + "' '" + dir_.Path("board") + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    const int status = pclose(pipe);
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "qz-mkboard: " << output;
-    setenv("QZ_DRIVE_C", dir_.Path("board").c_str(), 1);
+    BoardFolder folder = BoardFolderIn(dir_.Path("board"));
+    try {
+      const BoardDescription board = ParseBoardDescription(description, dir_.path);
+      folder.lowercase = board.lowercaseFiles;
+      WriteBoard(board, folder);
+    } catch (const std::exception& e) {
+      FAIL() << "board description: " << e.what();
+    }
+    setenv("QZ_DRIVE_C", folder.root.c_str(), 1);
   }
 
   // Writes a generated board (qz-mkboard --generate) into the temporary
   // folder and maps drive C: to it; sets are Field=Value settings of its
   // VESKA.CFG.
   void MakeGeneratedBoard(int records, int dirs, int seed, const std::vector<std::string>& sets = {}) {
-    std::string command = std::string(QZ_BUILD_DIR) + "/qz-mkboard --generate " + std::to_string(records) +
-                          " --dirs " + std::to_string(dirs) + " --seed " + std::to_string(seed);
-    for (const std::string& set : sets) command += " --set '" + set + "'";
-    command += " '" + dir_.Path("board") + "' >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0) << command;
-    setenv("QZ_DRIVE_C", dir_.Path("board").c_str(), 1);
+    GeneratorOptions options;
+    options.records = static_cast<uint64_t>(records);
+    options.dirs = static_cast<unsigned>(dirs);
+    options.seed = static_cast<uint64_t>(seed);
+    BoardFolder folder = BoardFolderIn(dir_.Path("board"));
+    try {
+      for (const std::string& set : sets) options.cfg.push_back(ParseSetOption(set));
+      GenerateBoard(options, folder);
+    } catch (const std::exception& e) {
+      FAIL() << "generated board: " << e.what();
+    }
+    setenv("QZ_DRIVE_C", folder.root.c_str(), 1);
+  }
+
+  static BoardFolder BoardFolderIn(const std::string& path) {
+    BoardFolder folder;
+    folder.root = path;
+    std::filesystem::create_directories(path);
+    return folder;
   }
 
   // Runs qz-veska in the board folder with the given arguments.

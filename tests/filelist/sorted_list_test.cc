@@ -8,6 +8,7 @@
 #include "filelist/large_dir.h"
 #include "shared/bytes.h"
 #include "shared/console.h"
+#include "support/console_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -55,13 +56,12 @@ TEST(SortedListTest, LinesShowFildirAsItIsWhenTheSectionIsWritten) {
   dir.Write("FILDIR", RawRecord("OLD.ZIP", "first") + RawRecord("B.ZIP", "second"));
   SharedFile listFile(dir.Path("FILELIST.TXT"));
   bool opened = false;
-  CreateTextShared(listFile, opened, kReadWriteDenyWrite, 0, 0);
+  opened = CreateTextShared(listFile, 0, 0);
   ASSERT_TRUE(opened);
   SharedFile fildir(dir.Path("FILDIR"));
-  OpenShared(fildir, kFildirRecordSize, opened, kReadDenyNone, 0, 0);
+  opened = OpenShared(fildir, kFildirRecordSize, kReadDenyNone, 0, 0);
   ASSERT_TRUE(opened);
-  std::string console;
-  SetConsoleCaptureForTests(&console);
+  ConsoleCapture console;
 
   SortedList list;
   NewSortedList(list);
@@ -83,9 +83,8 @@ TEST(SortedListTest, LinesShowFildirAsItIsWhenTheSectionIsWritten) {
   EndSection(writer);
   CloseFile(fildir);
   CloseFile(listFile);
-  SetConsoleCaptureForTests(nullptr);
 
-  EXPECT_EQ(console, ".");
+  EXPECT_EQ(console.text, ".");
   const std::string filelist = dir.Read("FILELIST.TXT");
   const size_t header = filelist.find("Directory: Zero");
   const size_t second = filelist.find("   B.ZIP         02/01/95      0K    0 second\r\n");

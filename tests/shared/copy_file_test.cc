@@ -27,7 +27,7 @@ class CopyFileTest : public ::testing::Test {
     SetSleepForTests({});
   }
   uint8_t Copy(const std::string& from, const std::string& to) {
-    return CopyFileShared(from, to, kReadDenyNone, kReadWriteDenyWrite, false);
+    return CopyFileShared(from, to, kReadDenyNone, false);
   }
   TempDir dir_;
 };
@@ -75,11 +75,11 @@ TEST_F(CopyFileTest, ResultCodes) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("X.BAK")));
 
-  EXPECT_EQ(CopyFileShared("C:\\FILDIR.DAT", "C:\\MOVED.DAT", kReadDenyNone, kReadWriteDenyWrite, true), kCopyOk);
+  EXPECT_EQ(CopyFileShared("C:\\FILDIR.DAT", "C:\\MOVED.DAT", kReadDenyNone, true), kCopyOk);
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("FILDIR.DAT")));
   EXPECT_EQ(dir_.Read("MOVED.DAT"), "abc");
   HeldFile other("C:\\MOVED.DAT", 0x40);
-  EXPECT_EQ(CopyFileShared("C:\\MOVED.DAT", "C:\\AGAIN.DAT", kReadDenyNone, kReadWriteDenyWrite, true),
+  EXPECT_EQ(CopyFileShared("C:\\MOVED.DAT", "C:\\AGAIN.DAT", kReadDenyNone, true),
             kCopyDeleteFailed);
   EXPECT_EQ(dir_.Read("AGAIN.DAT"), "abc");
 }

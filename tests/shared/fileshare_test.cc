@@ -51,7 +51,7 @@ class FileShareTest : public ::testing::Test {
   bool OpensNow(const std::string& name, uint8_t mode) {
     SharedFile f("C:\\" + name);
     bool opened = false;
-    OpenShared(f, 1, opened, mode, 0, 0);
+    opened = OpenShared(f, 1, mode, 0, 0);
     return opened;
   }
   TempDir dir_;
@@ -104,7 +104,7 @@ TEST_F(FileShareTest, BusyFileIsTriedRetriesPlusOneTimesWithAWaitAfterEach) {
     FakeTime time;
     SharedFile f("C:\\FILDIR.DAT");
     bool opened = true;
-    OpenShared(f, 256, opened, kReadDenyNone, retries, 1500);
+    opened = OpenShared(f, 256, kReadDenyNone, retries, 1500);
     EXPECT_FALSE(opened);
     EXPECT_EQ(time.sleeps.size(), static_cast<size_t>(retries + 1));
   }
@@ -131,7 +131,7 @@ TEST_F(FileShareTest, SharingRulesAgainstAnotherProcess) {
   // Refused the other way round too: the helper is the second opener.
   SharedFile mine("C:\\FILDIR.DAT");
   bool opened = false;
-  OpenShared(mine, 1, opened, kReadWriteDenyWrite, 0, 0);
+  opened = OpenShared(mine, 1, kReadWriteDenyWrite, 0, 0);
   ASSERT_TRUE(opened);
   EXPECT_FALSE(HeldFile("C:\\FILDIR.DAT", 0x22).held);
   EXPECT_TRUE(HeldFile("C:\\FILDIR.DAT", 0x40).held);
@@ -147,7 +147,7 @@ TEST_F(FileShareTest, TheLockGoesWithTheClose) {
 
   SharedFile f("C:\\FILDIR.DAT");
   bool opened = false;
-  OpenShared(f, 1, opened, 0x22, 0, 0);
+  opened = OpenShared(f, 1, 0x22, 0, 0);
   ASSERT_TRUE(opened);
   EXPECT_FALSE(OpensNow("FILDIR.DAT", 0x22));   // a second open in this process is refused as well
   CloseFile(f);
@@ -169,14 +169,14 @@ TEST_F(FileShareTest, CreateWaitsForHoldersThatDenyWriting) {
     HeldFile reader("C:\\FILELIST.TXT", 0x20);   // read, deny write
     SharedFile f("C:\\FILELIST.TXT");
     bool created = true;
-    CreateTextShared(f, created, kReadWriteDenyWrite, 2, 10);
+    created = CreateTextShared(f, 2, 10);
     EXPECT_FALSE(created);
     EXPECT_EQ(time_.sleeps.size(), 3u);
   }
   HeldFile reader("C:\\FILELIST.TXT", 0x40);
   SharedFile f("C:\\FILELIST.TXT");
   bool created = false;
-  CreateTextShared(f, created, kReadWriteDenyWrite, 0, 0);
+  created = CreateTextShared(f, 0, 0);
   ASSERT_TRUE(created);
   // While being written, the file is busy for a writer that denies writing.
   EXPECT_FALSE(HeldFile("C:\\FILELIST.TXT", 0x22).held);
@@ -191,7 +191,7 @@ TEST_F(FileShareTest, CreatedFileReplacesTheTargetOnlyOnCloseKeepingItsPermissio
   {
     SharedFile f("C:\\filelist.txt");
     bool created = false;
-    CreateTextShared(f, created, kReadWriteDenyWrite, 0, 0);
+    created = CreateTextShared(f, 0, 0);
     ASSERT_TRUE(created);
     WriteTextLine(f, std::string(30000, 'a'));   // beyond the buffer: really written to disk
     EXPECT_EQ(dir_.Read("FILELIST.TXT"), "old\r\n");
@@ -202,7 +202,7 @@ TEST_F(FileShareTest, CreatedFileReplacesTheTargetOnlyOnCloseKeepingItsPermissio
 
   SharedFile f("C:\\FILELIST.TXT");
   bool created = false;
-  CreateTextShared(f, created, kReadWriteDenyWrite, 0, 0);
+  created = CreateTextShared(f, 0, 0);
   ASSERT_TRUE(created);
   WriteTextLine(f, "new");
   CloseFile(f);
@@ -220,7 +220,7 @@ TEST_F(FileShareTest, LargeOutputInOrderWhileSyncedInTheBackground) {
   {
     SharedFile f("C:\\BIG.TXT");
     bool created = false;
-    CreateTextShared(f, created, kReadWriteDenyWrite, 0, 0);
+    created = CreateTextShared(f, 0, 0);
     ASSERT_TRUE(created);
     for (int i = 0; expected.size() < (18u << 20); ++i) {
       const std::string line = "line " + std::to_string(i);
@@ -236,7 +236,7 @@ TEST_F(FileShareTest, LargeOutputInOrderWhileSyncedInTheBackground) {
   {
     SharedFile f("C:\\DROPPED.TXT");
     bool created = false;
-    CreateTextShared(f, created, kReadWriteDenyWrite, 0, 0);
+    created = CreateTextShared(f, 0, 0);
     ASSERT_TRUE(created);
     WriteBytes(f, expected.data(), expected.size());
   }
@@ -250,7 +250,7 @@ TEST_F(FileShareTest, RecordsAndBytes) {
   dir_.Write("FILDIR.DAT", bytes);
   SharedFile f("C:\\FILDIR.DAT");
   bool opened = false;
-  OpenShared(f, 256, opened, kReadWriteDenyWrite, 0, 0);
+  opened = OpenShared(f, 256, kReadWriteDenyWrite, 0, 0);
   ASSERT_TRUE(opened);
   EXPECT_EQ(FileSizeRecords(f), 2);
   EXPECT_EQ(FileSizeBytes(f), 600);
@@ -283,7 +283,7 @@ TEST_F(FileShareTest, WritingToAReadOnlyOpenRaisesAWriteError) {
   dir_.Write("A.DAT", "abc");
   SharedFile f("C:\\A.DAT");
   bool opened = false;
-  OpenShared(f, 1, opened, kReadDenyNone, 0, 0);
+  opened = OpenShared(f, 1, kReadDenyNone, 0, 0);
   ASSERT_TRUE(opened);
   WriteBytes(f, "x", 1);
   try {
@@ -299,7 +299,7 @@ TEST_F(FileShareTest, EmptyNameCreatesOnStandardOutput) {
   bool created = false;
   testing::internal::CaptureStdout();   // standard output goes to a file meanwhile
   ConsoleLine("Building filelist ...");
-  CreateTextShared(f, created, kReadWriteDenyWrite, 10, 10);
+  created = CreateTextShared(f, 10, 10);
   ASSERT_TRUE(created);
   WriteTextLine(f, "line \xC9");
   CloseFile(f);

@@ -39,7 +39,7 @@ class HostFilesTest : public ::testing::Test {
   static bool Replace(const std::string& name) {
     SharedFile f("C:\\" + name);
     bool created = false;
-    CreateTextShared(f, created, kReadWriteDenyWrite, 0, 0);
+    created = CreateTextShared(f, 0, 0);
     if (!created) return false;
     WriteTextLine(f, "new");
     CloseFile(f);
@@ -48,7 +48,7 @@ class HostFilesTest : public ::testing::Test {
   static bool Opens(const std::string& name) {
     SharedFile f("C:\\" + name);
     bool opened = false;
-    OpenShared(f, 1, opened, kReadDenyNone, 0, 0);
+    opened = OpenShared(f, 1, kReadDenyNone, 0, 0);
     return opened;
   }
   struct stat Stat(const std::string& relative) const {
@@ -78,13 +78,13 @@ TEST_F(HostFilesTest, OnlyRegularFilesAreReadOrReplaced) {
     const std::string reached = c.reached[0] == '/' ? c.reached : dir_.Path(c.reached);
     SharedFile in("C:\\" + std::string(c.name));
     bool opened = true;
-    OpenShared(in, 1, opened, kReadDenyNone, 0, 0);
+    opened = OpenShared(in, 1, kReadDenyNone, 0, 0);
     EXPECT_FALSE(opened) << c.name;
     EXPECT_EQ(in.outcome.failure, PathFailure::kNotRegularFile) << c.name;
     EXPECT_EQ(in.outcome.hostPath, reached);
     EXPECT_EQ(FailureText(in.outcome), c.reason);
     SharedFile out("C:\\" + std::string(c.name));
-    CreateTextShared(out, opened, kReadWriteDenyWrite, 0, 0);
+    opened = CreateTextShared(out, 0, 0);
     EXPECT_FALSE(opened) << c.name;
     EXPECT_EQ(out.outcome.failure, PathFailure::kNotRegularFile) << c.name;
     EXPECT_EQ(OpenCause(in.name, kReadDenyNone).reason, c.reason);
@@ -157,9 +157,9 @@ TEST_F(HostFilesTest, ACopyIsNoMoreOpenThanItsSource) {
   chmod(dir_.Path("FILDIR").c_str(), 0640);
   dir_.Write("FILDIR.BAK", "old");
   chmod(dir_.Path("FILDIR.BAK").c_str(), 0666);
-  EXPECT_EQ(CopyFileShared("C:\\FILDIR", "C:\\FILDIR.BAK", kReadDenyNone, kReadWriteDenyWrite, false), kCopyOk);
+  EXPECT_EQ(CopyFileShared("C:\\FILDIR", "C:\\FILDIR.BAK", kReadDenyNone, false), kCopyOk);
   EXPECT_EQ(Stat("FILDIR.BAK").st_mode & 07777, 0640u);
-  EXPECT_EQ(CopyFileShared("C:\\FILDIR", "C:\\NEW.BAK", kReadDenyNone, kReadWriteDenyWrite, false), kCopyOk);
+  EXPECT_EQ(CopyFileShared("C:\\FILDIR", "C:\\NEW.BAK", kReadDenyNone, false), kCopyOk);
   EXPECT_EQ(Stat("NEW.BAK").st_mode & 07777, 0640u);
 }
 
@@ -179,7 +179,7 @@ TEST_F(HostFilesTest, ARecordCopyKeepsTheDestinationWhenTheSourceIsNotWholeRecor
     dir_.Write("FILDIR", *c.source);
     std::filesystem::remove(dir_.Path("FILDIR.BAK"));
     if (c.destinationExists) dir_.Write("FILDIR.BAK", "previous");
-    EXPECT_EQ(CopyRecordFileShared("C:\\FILDIR", "C:\\FILDIR.BAK", kReadDenyNone, kReadWriteDenyWrite, 256),
+    EXPECT_EQ(CopyRecordFileShared("C:\\FILDIR", "C:\\FILDIR.BAK", kReadDenyNone, 256),
               c.result);
     EXPECT_EQ(dir_.Read("FILDIR.BAK"), c.destinationAfter != nullptr ? *c.destinationAfter : "previous");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 2) << "temporary file left";

@@ -50,7 +50,7 @@ class SharingModesTest : public ::testing::Test {
 
   static bool OpenOnce(SharedFile& f, uint8_t mode) {
     bool opened = false;
-    OpenShared(f, 1, opened, mode, 0, 0);
+    opened = OpenShared(f, 1, mode, 0, 0);
     return opened;
   }
 

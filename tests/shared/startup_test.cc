@@ -5,17 +5,12 @@
 
 #include "shared/console.h"
 #include "shared/program_exit.h"
+#include "support/console_capture.h"
 
 namespace {
 
-struct Captured {
-  std::string text;
-  Captured() { SetConsoleCaptureForTests(&text); }
-  ~Captured() { SetConsoleCaptureForTests(nullptr); }
-};
-
 TEST(CheckSystem, PassesWhereTheSharingLocksWork) {
-  Captured console;
+  ConsoleCapture console;
   EXPECT_NO_THROW(CheckSystem());
   EXPECT_EQ(console.text, "");
 }
@@ -36,7 +31,7 @@ TEST(CheckSystem, FirstFailedCheckInOrder) {
 }
 
 TEST(EnsureHeap, ExactLimitPassesOneByteMoreStops) {
-  Captured console;
+  ConsoleCapture console;
   SetHeapLimitForTests(1000);
   EXPECT_NO_THROW(EnsureHeap("QZ-VESKA.Cfg", 1000));
   EXPECT_NO_THROW(EnsureHeap("QZ-VESKA.Cfg", -5));
@@ -56,7 +51,7 @@ struct UnobtainableBlock {
 };
 
 TEST(GuardedBlock, FailedAllocationReportsLikeTheGuard) {
-  Captured console;
+  ConsoleCapture console;
   try {
     GuardedBlock<UnobtainableBlock>("QZ-CFG.DirNames", 16);
     ADD_FAILURE() << "no stop";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cfgedit/pickers.h"
 #include "form_script.h"
 #include "support/golden_diff.h"
 #include "shared/clock.h"
@@ -32,24 +33,8 @@ std::vector<std::string> Names(const std::string& stem, int count) {
 const std::vector<std::string> kThree = {"Alpha", "Beta", "Gamma"};
 const std::vector<std::string> kForty = Names("Directory ", 40);
 const Box kThreeBox = {34, 7, 45, 11};   // default settings: centred, rows 7 to 11
-const Box kFortyBox = {20, 5, 55, 23};   // the pickers' settings: 17 rows of width 30
+const Box kFortyBox = {20, 5, 55, 23};   // the utility's pickers (ApplyPickerListSettings): 17 rows of width 30
 
-// The settings the utility's pickers use.
-void Picker_Settings() {
-  PickList.PickColumn = 20;
-  PickList.PickRow = 5;
-  PickList.PickRows = 17;
-  PickList.PickWidth = 30;
-  PickList.PickFrameStyle = 2;
-  PickList.PickFrameFg = 15;
-  PickList.PickFrameBg = 1;
-  PickList.PickNormalFg = 15;
-  PickList.PickNormalBg = 4;
-  PickList.PickCurrentFg = 14;
-  PickList.PickCurrentBg = 0;
-  PickList.PickExitKeys = Pick_Key_Set({17, 26});
-  PickList.PickToggleKeys = Pick_Key_Set({13, 32});
-}
 
 struct PickCase {
   const char* name;
@@ -233,42 +218,42 @@ const std::vector<std::string> kTenShort = Names("Entry ", 10);
 INSTANTIATE_TEST_SUITE_P(
     Scrolling, PickScenario,
     ::testing::Values(
-        PickCase{.name = "Start", .items = &kForty, .box = kFortyBox, .keys = {}, .settings = Picker_Settings,
+        PickCase{.name = "Start", .items = &kForty, .box = kFortyBox, .keys = {}, .settings = ApplyPickerListSettings,
                  .top = 1, .current = 1, .up_arrow = 186, .down_arrow = 25},
         PickCase{.name = "DownInsideWindow", .items = &kForty, .box = kFortyBox, .keys = Repeat(kDown, 16),
-                 .settings = Picker_Settings, .top = 1, .current = 17, .up_arrow = 186, .down_arrow = 25},
+                 .settings = ApplyPickerListSettings, .top = 1, .current = 17, .up_arrow = 186, .down_arrow = 25},
         PickCase{.name = "DownOnRow17Scrolls", .items = &kForty, .box = kFortyBox, .keys = Repeat(kDown, 17),
-                 .settings = Picker_Settings, .top = 2, .current = 18, .up_arrow = 24, .down_arrow = 25},
-        PickCase{.name = "End", .items = &kForty, .box = kFortyBox, .keys = {kEnd}, .settings = Picker_Settings,
+                 .settings = ApplyPickerListSettings, .top = 2, .current = 18, .up_arrow = 24, .down_arrow = 25},
+        PickCase{.name = "End", .items = &kForty, .box = kFortyBox, .keys = {kEnd}, .settings = ApplyPickerListSettings,
                  .top = 24, .current = 40, .up_arrow = 24, .down_arrow = 186},
         PickCase{.name = "DownOnLastDoesNothing", .items = &kForty, .box = kFortyBox, .keys = {kEnd, kDown},
-                 .settings = Picker_Settings, .top = 24, .current = 40},
+                 .settings = ApplyPickerListSettings, .top = 24, .current = 40},
         PickCase{.name = "MouseDownOnLastDoesNothing", .items = &kForty, .box = kFortyBox,
-                 .keys = {kEnd, Wheel(1)}, .settings = Picker_Settings, .mouse = true, .top = 24, .current = 40},
+                 .keys = {kEnd, Wheel(1)}, .settings = ApplyPickerListSettings, .mouse = true, .top = 24, .current = 40},
         PickCase{.name = "UpOnFirstDoesNothing", .items = &kForty, .box = kFortyBox, .keys = {kUp},
-                 .settings = Picker_Settings, .top = 1, .current = 1},
+                 .settings = ApplyPickerListSettings, .top = 1, .current = 1},
         PickCase{.name = "UpAtTopScrolls", .items = &kForty, .box = kFortyBox,
-                 .keys = Concat({{kEnd}, Repeat(kUp, 17)}), .settings = Picker_Settings, .top = 23,
+                 .keys = Concat({{kEnd}, Repeat(kUp, 17)}), .settings = ApplyPickerListSettings, .top = 23,
                  .current = 23, .down_arrow = 25},
         PickCase{.name = "Entry30Top24PgDn", .items = &kForty, .box = kFortyBox,
-                 .keys = Concat({{kEnd}, Repeat(kUp, 10), {kPgDn}}), .settings = Picker_Settings, .top = 24,
+                 .keys = Concat({{kEnd}, Repeat(kUp, 10), {kPgDn}}), .settings = ApplyPickerListSettings, .top = 24,
                  .current = 40},
         PickCase{.name = "Entry30Top24PgDnPgUp", .items = &kForty, .box = kFortyBox,
-                 .keys = Concat({{kEnd}, Repeat(kUp, 10), {kPgDn, kPgUp}}), .settings = Picker_Settings,
+                 .keys = Concat({{kEnd}, Repeat(kUp, 10), {kPgDn, kPgUp}}), .settings = ApplyPickerListSettings,
                  .top = 7, .current = 23, .up_arrow = 24, .down_arrow = 25},
         PickCase{.name = "PgDnFromStart", .items = &kForty, .box = kFortyBox, .keys = {kPgDn},
-                 .settings = Picker_Settings, .top = 18, .current = 18},
+                 .settings = ApplyPickerListSettings, .top = 18, .current = 18},
         PickCase{.name = "PgDnTwiceKeepsLastPageFull", .items = &kForty, .box = kFortyBox, .keys = {kPgDn, kPgDn},
-                 .settings = Picker_Settings, .top = 24, .current = 35},
+                 .settings = ApplyPickerListSettings, .top = 24, .current = 35},
         PickCase{.name = "PgUpFromStart", .items = &kForty, .box = kFortyBox, .keys = {kDown, kPgUp},
-                 .settings = Picker_Settings, .top = 1, .current = 1},
+                 .settings = ApplyPickerListSettings, .top = 1, .current = 1},
         PickCase{.name = "Home", .items = &kForty, .box = kFortyBox, .keys = {kEnd, kHome},
-                 .settings = Picker_Settings, .top = 1, .current = 1, .up_arrow = 186, .down_arrow = 25},
+                 .settings = ApplyPickerListSettings, .top = 1, .current = 1, .up_arrow = 186, .down_arrow = 25},
         PickCase{.name = "ToggleOnBottomRowScrolls", .items = &kForty, .box = kFortyBox,
-                 .keys = Concat({Repeat(kDown, 16), {kEnter}}), .settings = Picker_Settings, .top = 2,
+                 .keys = Concat({Repeat(kDown, 16), {kEnter}}), .settings = ApplyPickerListSettings, .top = 2,
                  .current = 18, .shown_marks = {{17}}},
         PickCase{.name = "PickerKeepsWithCtrlZ", .items = &kForty, .box = kFortyBox,
-                 .keys = {kSpace, kEnd, kSpace, T("\x1a")}, .settings = Picker_Settings, .marked = {5},
+                 .keys = {kSpace, kEnd, kSpace, T("\x1a")}, .settings = ApplyPickerListSettings, .marked = {5},
                  .ended = true, .last_key = 26, .last_pos = 40, .marks = {{1, 5, 40}}},
         PickCase{.name = "BoxShrinksAtLastRow", .items = &kFortyShort, .box = {32, 15, 46, 25},
                  .keys = Repeat(kDown, 9), .settings = [] { PickList.PickRow = 15; }, .top = 2, .current = 10,
@@ -304,7 +289,7 @@ TEST_F(PickDrawing, ThreeEntriesDefaultBox) {
 }
 
 TEST_F(PickDrawing, FortyEntriesScrolledWithMark) {
-  Picker_Settings();
+  ApplyPickerListSettings();
   PickList.PickMarks[3] = 1;
   Script_Inputs(Repeat(kDown, 17));
   EXPECT_THROW(Run_Pick_List(kForty.data(), 30, 40), KeyScriptExhausted);

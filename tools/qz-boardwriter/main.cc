@@ -184,7 +184,7 @@ int Write(int argc, char** argv) {
   std::mt19937 rng(seed);
   SharedFile f(path);
   bool opened = false;
-  OpenShared(f, kFildirRecordSize, opened, kReadWriteDenyNone, 1000, 0);
+  opened = OpenShared(f, kFildirRecordSize, kReadWriteDenyNone, 1000, 0);
   if (!opened) {
     std::printf("busy\n");
     return 1;
@@ -196,7 +196,7 @@ int Write(int argc, char** argv) {
   Counts counts;
   while (!stopRequested && !InputEnded()) {
     if (!opened) {
-      OpenShared(f, kFildirRecordSize, opened, kReadWriteDenyNone, 0, 0);
+      opened = OpenShared(f, kFildirRecordSize, kReadWriteDenyNone, 0, 0);
       if (!opened) {
         ++counts.refused;
         usleep(200);

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   }
   SharedFile file(argv[1]);
   bool opened = false;
-  OpenShared(file, 1, opened, static_cast<uint8_t>(mode), 0, 0);
+  opened = OpenShared(file, 1, static_cast<uint8_t>(mode), 0, 0);
   std::printf("%s\n", opened ? "held" : "busy");
   std::fflush(stdout);
   if (!opened) {

@@ -217,3 +217,17 @@ void GenerateBoard(const GeneratorOptions& o, BoardFolder& folder) {
   if (std::fclose(stream.out) != 0) throw DescriptionError("cannot write " + stream.path);
   WriteHostFile(HostPathFor(folder, board.dataPath + "FILFAT"), EncodeFilfat(fat, std::nullopt));
 }
+
+CfgSetting ParseSetOption(const std::string& text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos) throw DescriptionError("--set takes Field=Value: " + text);
+  CfgSetting s{text.substr(0, eq), {}, 0};
+  const std::string value = text.substr(eq + 1);
+  if (s.field == "DirExcluded" || s.field == "ConfExcluded") {
+    for (const std::string& v : TokenizeLine(value)) s.values.push_back(v);
+  } else {
+    s.values.push_back(ToCp437(value));
+  }
+  return s;
+}
+

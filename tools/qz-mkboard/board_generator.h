@@ -17,3 +17,6 @@ struct GeneratorOptions {
 };
 
 void GenerateBoard(const GeneratorOptions& options, BoardFolder& folder);
+// A --set Field=Value option (a list of numbers for DirExcluded and
+// ConfExcluded, the value in UTF-8 otherwise).
+CfgSetting ParseSetOption(const std::string& text);

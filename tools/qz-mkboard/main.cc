@@ -76,19 +76,6 @@ void PrintDriveMappings(const BoardFolder& folder) {
   }
 }
 
-CfgSetting ParseSetOption(const std::string& text) {
-  const size_t eq = text.find('=');
-  if (eq == std::string::npos) throw DescriptionError("--set takes Field=Value: " + text);
-  CfgSetting s{text.substr(0, eq), {}, 0};
-  const std::string value = text.substr(eq + 1);
-  if (s.field == "DirExcluded" || s.field == "ConfExcluded") {
-    for (const std::string& v : TokenizeLine(value)) s.values.push_back(v);
-  } else {
-    s.values.push_back(ToCp437(value));
-  }
-  return s;
-}
-
 int Run(int argc, char** argv) {
   GeneratorOptions gen;
   bool generate = false, lowercase = false;
