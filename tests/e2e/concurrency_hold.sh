@@ -32,7 +32,8 @@ complete_filelist() {   # FILE FIRST-LINE
 }
 
 start_hold() {   # DOS-NAME MODE
-  rm -f "$work/ctl"
+  # The last hold's output goes first: a "held" left in it would pass the wait.
+  rm -f "$work/ctl" "$work/hold.out"
   mkfifo "$work/ctl"
   "$build/qz-hold" "$1" "$2" <"$work/ctl" >"$work/hold.out" 2>&1 &
   helper_pid=$!
