@@ -17,7 +17,8 @@ PACKAGE_PACKAGES="dpkg-dev file"
 # the manual pages, clang with its libFuzzer run-time for the fuzz targets,
 # GNU time, setpriv (util-linux) for the tests run as nobody, lintian and
 # systemd-analyze for the package and its units, python3 and tidy to check
-# the JSON and HTML renditions.
+# the JSON and HTML renditions (the browser test also wants chromium, which
+# is large: .ci/run installs it; without it that test is skipped).
 TEST_PACKAGES="$PROGRAM_PACKAGES $PACKAGE_PACKAGES libgtest-dev tmux groff-base man-db clang libclang-rt-14-dev
   time util-linux lintian systemd python3 tidy"
 

@@ -76,7 +76,9 @@ struct BuiltSection {
 void WriteVisits(RunState& run, const PassResult& pass, const SectionWay& way, const Visits& visits,
                  size_t first, size_t end, const ChainGroup& group) {
   ReadAhead ahead{limits.sectionsBytes, [&](size_t job) {
-                    return visits.inMemory[first + job] ? visits.bound[first + job] * kSectionBytesPerRecord : 0;
+                    return visits.inMemory[first + job]
+                               ? visits.bound[first + job] * kSectionBytesPerRecord * SinksWeight(way.sinks)
+                               : 0;
                   }};
   ReadPartsInOrder<BuiltSection>(
       end - first, ahead,

@@ -10,6 +10,7 @@ void WriteFilelistLines(RunState& run, const std::vector<Text>& lines) {
 
 void WriteHead(RunState& run, bool extended) {
   const LocalDateTime now = ClockNow();
+  run.CreatedAt = now;
   WriteFilelistLines(run, extended ? ExtendedHeadLines(run.BbsName, now) : PlainHeadLines(run.BbsName, now));
 }
 

@@ -101,10 +101,17 @@ void AppendFileRow(std::string& out, const ListedFile& file) {
   AppendHtmlText(out, file.name);
   if (file.privateFile) out += "<span class=\"mark\">private</span>";
   if (file.isNew) out += "<span class=\"mark\">new</span>";
-  const std::string date = IsoDate(file.date);
-  out += "</td><td class=\"date\"><time datetime=\"" + date + "\">" + date + "</time></td><td class=\"num\" data-bytes=\"" +
-         std::to_string(file.size) + "\">" + HumanSize(file.size) + "</td><td class=\"num\">" +
-         std::to_string(file.downloads) + "</td><td>";
+  out += "</td><td class=\"date\"><time datetime=\"";
+  AppendIsoDate(out, file.date);
+  out += "\">";
+  AppendIsoDate(out, file.date);
+  out += "</time></td><td class=\"num\" data-bytes=\"";
+  AppendNumber(out, file.size);
+  out += "\">";
+  AppendHumanSize(out, file.size);
+  out += "</td><td class=\"num\">";
+  AppendNumber(out, file.downloads);
+  out += "</td><td>";
   AppendHtmlText(out, file.description);
   out += "</td></tr>\n";
 }

@@ -1,7 +1,6 @@
 #include "filelist/html_text.h"
 
-#include <cstdio>
-
+#include "filelist/rendition.h"
 #include "shared/codepage.h"
 
 void AppendHtmlEscaped(std::string& out, std::string_view utf8) {
@@ -17,14 +16,31 @@ void AppendHtmlEscaped(std::string& out, std::string_view utf8) {
   }
 }
 
+namespace {
+
+// Printable ASCII that HTML takes as it is.
+bool PlainHtmlByte(unsigned char b) {
+  return b >= 32 && b < 127 && b != '&' && b != '<' && b != '>' && b != '"' && b != '\'';
+}
+
+}  // namespace
+
 void AppendHtmlText(std::string& out, std::string_view boardBytes) {
   const CodePage page = BoardCodePage();
-  for (const char c : boardBytes) {
+  for (size_t i = 0; i < boardBytes.size();) {
+    size_t run = i;
+    while (run < boardBytes.size() && PlainHtmlByte(static_cast<unsigned char>(boardBytes[run]))) ++run;
+    out.append(boardBytes.data() + i, run - i);
+    if (run == boardBytes.size()) break;
+    const char c = boardBytes[run];
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 32 && b < 127)
-      AppendHtmlEscaped(out, std::string_view(&c, 1));
-    else
+    if (b >= 128)
+      out += UpperUtf8(page, b);
+    else if (b < 32 || b == 127)
       AppendUtf8(out, CodePageGlyph(page, b));
+    else
+      AppendHtmlEscaped(out, std::string_view(&c, 1));
+    i = run + 1;
   }
 }
 
@@ -34,9 +50,13 @@ std::string HtmlText(std::string_view boardBytes) {
   return out;
 }
 
-std::string HumanSize(int64_t bytes) {
-  if (bytes < 1024) return std::to_string(bytes) + " B";
-  static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+void AppendHumanSize(std::string& out, int64_t bytes) {
+  if (bytes < 1024) {
+    AppendNumber(out, bytes);
+    out += " B";
+    return;
+  }
+  static const char* const kUnits[] = {" KiB", " MiB", " GiB", " TiB"};
   // Tenths of the unit, rounded half up, from the exact count.
   int unit = 0;
   int64_t divisor = 1024;
@@ -45,11 +65,17 @@ std::string HumanSize(int64_t bytes) {
     ++unit;
   }
   const int64_t tenths = (bytes * 10 + divisor / 2) / divisor;
-  if (tenths >= 10240 && unit < 3) return HumanSize(divisor * 1024);  // 1023.96 KiB shows as 1.0 MiB
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld.%lld %s", static_cast<long long>(tenths / 10),
-                static_cast<long long>(tenths % 10), kUnits[unit]);
-  return text;
+  if (tenths >= 10240 && unit < 3) return AppendHumanSize(out, divisor * 1024);  // 1023.96 KiB is 1.0 MiB
+  AppendNumber(out, tenths / 10);
+  out += '.';
+  out += static_cast<char>('0' + tenths % 10);
+  out += kUnits[unit];
+}
+
+std::string HumanSize(int64_t bytes) {
+  std::string out;
+  AppendHumanSize(out, bytes);
+  return out;
 }
 
 std::string GroupedNumber(int64_t n) {

@@ -16,5 +16,6 @@ void AppendHtmlEscaped(std::string& out, std::string_view utf8);
 // 512 B, 1.0 KiB, 2.2 MiB, 1.5 GiB: bytes below 1024 as they are, larger
 // sizes with one decimal in the largest unit that gives at least 1.
 std::string HumanSize(int64_t bytes);
+void AppendHumanSize(std::string& out, int64_t bytes);
 // 1234567 as 1,234,567.
 std::string GroupedNumber(int64_t n);

@@ -11,6 +11,9 @@
 namespace {
 
 constexpr size_t kFlushBytes = 1 << 16;
+// Pages of a directory kept open until their navigation is put in; later
+// ones are opened again for it.
+constexpr size_t kPagesKeptOpen = 64;
 
 void Fail(HtmlWriter& html, const std::string& reason) {
   if (html.failed) return;
@@ -38,9 +41,17 @@ void Flush(HtmlWriter& html) {
   html.pending.clear();
 }
 
+// Small texts are gathered; a large one goes out as it is, after them.
 void Put(HtmlWriter& html, std::string_view text) {
-  html.pending += text;
-  if (html.pending.size() >= kFlushBytes) Flush(html);
+  if (text.size() < kFlushBytes) {
+    html.pending += text;
+    if (html.pending.size() >= kFlushBytes) Flush(html);
+    return;
+  }
+  Flush(html);
+  if (html.fd >= 0 && !WriteAll(html.fd, text.data(), text.size(), -1))
+    Fail(html, html.pages.back().name + " cannot be written: " + std::strerror(errno));
+  html.written += static_cast<int64_t>(text.size());
 }
 
 int64_t Offset(const HtmlWriter& html) { return html.written + static_cast<int64_t>(html.pending.size()); }
@@ -71,29 +82,44 @@ void ClosePage(HtmlWriter& html) {
   html.pages.back().footNav = Offset(html);
   Put(html, std::string(kNavSlotBytes, ' ') + "\n" + DirPageEnd());
   Flush(html);
-  close(html.fd);
+  if (html.pages.size() <= kPagesKeptOpen)
+    html.pages.back().fd = html.fd;
+  else
+    close(html.fd);
   html.fd = -1;
+}
+
+void ClosePages(HtmlWriter& html) {
+  for (HtmlPage& page : html.pages)
+    if (page.fd >= 0) {
+      close(page.fd);
+      page.fd = -1;
+    }
 }
 
 // The navigation of every page of the directory, now that their number is known.
 void PutNavigation(HtmlWriter& html) {
   const int64_t count = static_cast<int64_t>(html.pages.size());
   for (int64_t i = 0; i < count && !html.failed; ++i) {
-    const HtmlPage& page = html.pages[static_cast<size_t>(i)];
+    HtmlPage& page = html.pages[static_cast<size_t>(i)];
     const std::string nav = DirPageNav(html.dir.number, i + 1, count);
-    const int fd = openat(html.folder.stagingFd, page.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = page.fd >= 0 ? page.fd
+                                : openat(html.folder.stagingFd, page.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    page.fd = -1;
     const bool ok = fd >= 0 && WriteAll(fd, nav.data(), nav.size(), page.topNav) &&
                     WriteAll(fd, nav.data(), nav.size(), page.footNav);
     const int error = errno;
     if (fd >= 0) close(fd);
     if (!ok) Fail(html, page.name + " cannot be written: " + std::strerror(error));
   }
+  ClosePages(html);
 }
 
 }  // namespace
 
 HtmlWriter::~HtmlWriter() {
   if (fd >= 0) close(fd);
+  ClosePages(*this);
 }
 
 bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, std::string& reason) {
@@ -106,6 +132,7 @@ void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts) { html.facts = facts;
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   html.dir = dir;
   html.inDir = true;
+  ClosePages(html);
   html.pages.clear();
 }
 
@@ -135,7 +162,7 @@ void HtmlAddRows(HtmlWriter& html, std::string_view rows) {
 void HtmlEndDirectory(HtmlWriter& html) {
   if (!html.inDir) return;
   html.inDir = false;
-  if (html.failed) return;
+  if (html.failed) return ClosePages(html);
   ClosePage(html);
   if (html.pages.empty()) return;
   PutNavigation(html);

@@ -14,6 +14,7 @@
 struct HtmlPage {
   std::string name;
   int64_t topNav = 0, footNav = 0;  // where the navigation goes
+  int fd = -1;                      // kept open for it, for the first pages of a directory
 };
 
 struct HtmlWriter {

@@ -8,11 +8,14 @@ namespace {
 
 constexpr size_t kFlushBytes = 1 << 16;
 
+// Small texts are gathered; a large one goes out as it is, after them.
 void Put(JsonWriter& json, std::string_view text, bool flush = false) {
-  json.pending += text;
-  if (json.pending.size() < kFlushBytes && !flush) return;
-  RenditionWrite(json.out, json.pending);
-  json.pending.clear();
+  if (text.size() < kFlushBytes) json.pending += text;
+  if (json.pending.size() >= kFlushBytes || flush || text.size() >= kFlushBytes) {
+    RenditionWrite(json.out, json.pending);
+    json.pending.clear();
+  }
+  if (text.size() >= kFlushBytes) RenditionWrite(json.out, text);
 }
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
@@ -35,18 +38,27 @@ const char* PrivacyName(PrivacySetting privacy) {
 void AppendJsonString(std::string& out, std::string_view boardBytes) {
   const CodePage page = BoardCodePage();
   out += '"';
-  for (const char c : boardBytes) {
-    const auto b = static_cast<unsigned char>(c);
+  for (size_t i = 0; i < boardBytes.size();) {
+    size_t run = i;
+    while (run < boardBytes.size()) {
+      const auto b = static_cast<unsigned char>(boardBytes[run]);
+      if (b < 0x20 || b >= 128 || b == '"' || b == '\\') break;
+      ++run;
+    }
+    out.append(boardBytes.data() + i, run - i);
+    if (run == boardBytes.size()) break;
+    const auto b = static_cast<unsigned char>(boardBytes[run]);
     if (b == '"' || b == '\\') {
       out += '\\';
-      out += c;
+      out += static_cast<char>(b);
     } else if (b < 0x20) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", b);
       out += escape;
     } else {
-      AppendUtf8(out, CodePageChar(page, b));
+      out += UpperUtf8(page, b);
     }
+    i = run + 1;
   }
   out += '"';
 }
@@ -78,10 +90,16 @@ void AppendJsonDirStart(std::string& out, const ListedDir& dir) {
 void AppendJsonEntry(std::string& out, const ListedFile& file) {
   out += ",\n{\"name\":";
   AppendJsonString(out, file.name);
-  out += ",\"date\":\"" + IsoDate(file.date) + "\",\"size\":" + std::to_string(file.size) +
-         ",\"downloads\":" + std::to_string(file.downloads) + ",\"description\":";
+  out += ",\"date\":\"";
+  AppendIsoDate(out, file.date);
+  out += "\",\"size\":";
+  AppendNumber(out, file.size);
+  out += ",\"downloads\":";
+  AppendNumber(out, file.downloads);
+  out += ",\"description\":";
   AppendJsonString(out, file.description);
-  out += std::string(",\"private\":") + Bool(file.privateFile) + ",\"new\":" + Bool(file.isNew) + "}";
+  out += file.privateFile ? ",\"private\":true" : ",\"private\":false";
+  out += file.isNew ? ",\"new\":true}" : ",\"new\":false}";
 }
 
 void AppendJsonDirEnd(std::string& out) { out += "]}"; }

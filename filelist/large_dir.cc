@@ -68,7 +68,7 @@ struct Batch {
 void WriteLargeDirectory(const SectionWay& way, const DirRecords& records, SectionWriter& writer) {
   SortedList list;
   ReadPartsInOrder<LargePiece>(
-      SpanCount(records, kRecordsPerPiece), kPiecesAhead,
+      SpanCount(records, kRecordsPerPiece), PartsAheadFor(way.sinks, kPiecesAhead),
       [&](size_t p, LargePiece& piece) { ReadPiece(way, records, p, piece); },
       [&](size_t, LargePiece& piece) {
         for (const auto& [name, number] : piece.kept) InsertSorted(list, name, number);
@@ -81,7 +81,7 @@ void WriteSortedRecords(const SectionWay& way, SortedList& list, SectionWriter& 
   OrderSortedList(list);
   const size_t count = SortedCount(list);
   ReadPartsInOrder<Batch>(
-      (count + kRecordsPerBatch - 1) / kRecordsPerBatch, kBatchesAhead,
+      (count + kRecordsPerBatch - 1) / kRecordsPerBatch, PartsAheadFor(way.sinks, kBatchesAhead),
       [&](size_t b, Batch& batch) {
         const size_t first = b * kRecordsPerBatch;
         BuildBatch(way, list, first, std::min(kRecordsPerBatch, count - first), batch.section);

@@ -28,6 +28,11 @@ int32_t NewFilesCutOff(const LocalDateTime& now, int days) {
 
 bool IsNewFile(const FildirRecord& record, int32_t cutOff) { return PackedFileDate(record) >= cutOff; }
 
+bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff) {
+  const int fullYear = year < 70 ? 2000 + year : 1900 + year;  // as PackedFileDate takes it
+  return PackDosDateTime(fullYear, month, day, 0, 0, 0) >= cutOff;
+}
+
 std::vector<Text> NewListHeadLines(const RunFacts& facts, const std::vector<Text>& logoBlock) {
   std::vector<Text> lines = logoBlock;
   const std::vector<Text> head = facts.extended ? ExtendedHeadLines(facts.bbsName, facts.created)
@@ -52,17 +57,21 @@ void NewListHead(NewFilesList& list, const RunFacts& facts, const std::vector<Te
   PutLines(list, NewListHeadLines(facts, logoBlock));
 }
 
-void NewListBeginDirectory(NewFilesList& list, const ListedDir& dir) {
-  list.dir = dir;
+void NewListBeginDirectory(NewFilesList& list, unsigned dir, const Text& name) {
+  list.dir = {dir, name, dir < list.dirStats.size() ? list.dirStats[dir] : Counters{}};
   list.headerDue = true;
 }
 
-void NewListAddLine(NewFilesList& list, std::string_view line) {
+void NewListAddLines(NewFilesList& list, std::string_view lines) {
+  if (lines.empty()) return;
   if (list.headerDue)
     PutLines(list, list.extended ? ExtendedDirHeaderLines(list.dir.name, list.dir.stats)
                                  : PlainDirHeaderLines(list.dir.name, list.dir.stats));
   list.headerDue = false;
-  PutLine(list, line);
+  list.pending += lines;
+  if (list.pending.size() < kFlushBytes) return;
+  RenditionWrite(list.out, list.pending);
+  list.pending.clear();
 }
 
 bool FinishNewList(NewFilesList& list) {

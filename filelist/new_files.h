@@ -10,6 +10,7 @@
 
 #include "filelist/rendition.h"
 #include "filelist/rendition_file.h"
+#include "filelist/selection.h"
 #include "shared/clock.h"
 #include "shared/fildir_record.h"
 
@@ -21,11 +22,14 @@ constexpr int kMaxNewDays = 36500;
 // cut-off day itself is new only when the run starts at midnight.
 int32_t NewFilesCutOff(const LocalDateTime& now, int days);
 bool IsNewFile(const FildirRecord& record, int32_t cutOff);
+// The same from the stored date bytes.
+bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff);
 
 struct NewFilesList {
   RenditionFile out;
   bool extended = false;
   std::string pending;
+  DirStatsTable dirStats{};  // the new files' figures of every directory
   // The directory being written: its header goes before its first new file.
   ListedDir dir;
   bool headerDue = false;
@@ -38,9 +42,9 @@ std::vector<Text> NewListHeadLines(const RunFacts& facts, const std::vector<Text
 
 bool BeginNewList(NewFilesList& list, const std::string& name, int32_t retries, uint32_t delayMs);
 void NewListHead(NewFilesList& list, const RunFacts& facts, const std::vector<Text>& logoBlock);
-// dir.stats: the directory's new files.
-void NewListBeginDirectory(NewFilesList& list, const ListedDir& dir);
-// A file line of the directory as the FILELIST has it (without CR LF).
-void NewListAddLine(NewFilesList& list, std::string_view line);
+// Its header shows the directory's figures in list.dirStats.
+void NewListBeginDirectory(NewFilesList& list, unsigned dir, const Text& name);
+// File lines of the directory as the FILELIST has them, CR LF after each.
+void NewListAddLines(NewFilesList& list, std::string_view lines);
 // Two empty lines and the closing banner; closes the file.
 bool FinishNewList(NewFilesList& list);

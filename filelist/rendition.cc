@@ -1,5 +1,6 @@
 #include "filelist/rendition.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -33,22 +34,53 @@ CalendarDate DateOfDays(int64_t days) {
 
 // Month 0 is December of the year before, day 0 the last day of the month
 // before, as the day count of the file line treats them.
-CalendarDate FileLineDate(const FildirRecord& record) {
-  const int64_t fullYear = record.Year < 70 ? 2000 + record.Year : 1900 + record.Year;
-  const int64_t months = fullYear * 12 + record.Month - 1;
+CalendarDate FileLineDate(const FildirRecord& record) { return FileLineDate(record.Day, record.Month, record.Year); }
+
+bool LeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+CalendarDate FileLineDate(uint8_t dayByte, uint8_t monthByte, uint8_t yearByte) {
+  const int64_t fullYear = yearByte < 70 ? 2000 + yearByte : 1900 + yearByte;
+  // A real date is itself.
+  static const uint8_t kDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (monthByte >= 1 && monthByte <= 12 && dayByte >= 1 && dayByte <= kDays[monthByte] &&
+      (monthByte != 2 || dayByte <= 28 || LeapYear(fullYear)))
+    return {static_cast<int>(fullYear), monthByte, dayByte};
+  const int64_t months = fullYear * 12 + monthByte - 1;
   const int64_t year = months >= 0 ? months / 12 : (months - 11) / 12;
   const int64_t month = months - year * 12 + 1;
-  return DateOfDays(DaysOf(year, month, 1) + record.Day - 1);
+  return DateOfDays(DaysOf(year, month, 1) + dayByte - 1);
 }
 
 CalendarDate AddDays(const CalendarDate& date, int64_t days) {
   return DateOfDays(DaysOf(date.year, date.month, date.day) + days);
 }
 
+void AppendIsoDate(std::string& out, const CalendarDate& date) {
+  if (date.year < 0 || date.year > 9999) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    out += text;
+    return;
+  }
+  const int y = date.year, m = date.month, d = date.day;
+  const char text[10] = {static_cast<char>('0' + y / 1000),     static_cast<char>('0' + y / 100 % 10),
+                         static_cast<char>('0' + y / 10 % 10),  static_cast<char>('0' + y % 10),
+                         '-',                                   static_cast<char>('0' + m / 10),
+                         static_cast<char>('0' + m % 10),       '-',
+                         static_cast<char>('0' + d / 10),       static_cast<char>('0' + d % 10)};
+  out.append(text, sizeof text);
+}
+
 std::string IsoDate(const CalendarDate& date) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return text;
+  std::string out;
+  AppendIsoDate(out, date);
+  return out;
+}
+
+void AppendNumber(std::string& out, int64_t n) {
+  char text[24];
+  const auto result = std::to_chars(text, text + sizeof text, n);
+  out.append(text, static_cast<size_t>(result.ptr - text));
 }
 
 std::string IsoDateTime(const LocalDateTime& m) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filelist/counters.h"
@@ -25,9 +26,10 @@ struct CalendarDate {
   int year = 1970, month = 1, day = 1;
 };
 
+// The texts are seen in the record they come from.
 struct ListedFile {
-  Text name;
-  Text description;
+  std::string_view name;
+  std::string_view description;
   CalendarDate date;
   int32_t size = 0;       // bytes
   int32_t downloads = 0;  // the full count
@@ -54,13 +56,18 @@ struct RunFacts {
 
 // The date of the record as its file line shows it.
 CalendarDate FileLineDate(const FildirRecord& record);
+// The same from the stored date bytes.
+CalendarDate FileLineDate(uint8_t day, uint8_t month, uint8_t year);
 // The date days later (or earlier).
 CalendarDate AddDays(const CalendarDate& date, int64_t days);
 // The date as YYYY-MM-DD.
 std::string IsoDate(const CalendarDate& date);
+void AppendIsoDate(std::string& out, const CalendarDate& date);
+// A whole number in decimal.
+void AppendNumber(std::string& out, int64_t n);
 // The moment as YYYY-MM-DDTHH:MM:SS (local time).
 std::string IsoDateTime(const LocalDateTime& moment);
-// The facts of one listed record.
+// The facts of one listed record (valid while the record is).
 ListedFile ListedFileOf(const FildirRecord& record, uint16_t publicConf, bool isNew);
 // The sums over the summary's directories.
 Counters SummarySums(const std::vector<ListedDir>& summary);

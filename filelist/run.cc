@@ -10,6 +10,7 @@
 #include "filelist/head_writer.h"
 #include "filelist/listing_head.h"
 #include "filelist/logo_file.h"
+#include "filelist/renditions.h"
 #include "filelist/run_state.h"
 #include "filelist/run_check.h"
 #include "filelist/run_summary.h"
@@ -160,6 +161,8 @@ int Run(RunState& run) {
   AllocateBlocks(run);
   LoadMbbsData(run);
   if (run.Options.check) return CheckRun(run);
+  Renditions renditions;
+  OpenRenditions(run, renditions);
   run.FilelistBaseName = NamePart(run.Config.FilelistPath);
   if (run.Config.BackupFildir != 0) CopyFildirBackup(Upper_String(FildirPath(run.DataPath)), run.Config.BackupPath);
   ConsoleLine();
@@ -167,8 +170,10 @@ int Run(RunState& run) {
   ShowSettings(run);
 
   CreateFilelist(run);
+  MirrorFilelist(run, renditions);
   if (!run.Config.LogoPath.empty())
     CopyLogoFile(run.Config.LogoPath, run.Filelist, run.Config.Retries, run.Config.RetryDelay);
+  LogoCopied(renditions);
   if (run.Config.DirOrder == "F")
     for (int p = 0; p <= run.HighestDir; ++p) (*run.Order)[static_cast<size_t>(p)] = static_cast<uint8_t>(p);
 
@@ -176,8 +181,11 @@ int Run(RunState& run) {
   ConsoleLine();
   ConsoleLine("Reading " + Upper_String(FildirPath(run.DataPath)));
   WriteHead(run, extended);
+  run.CountNewFiles = WantsNewFiles(run);
+  if (run.CountNewFiles) run.NewCutOff = NewFilesCutOff(run.CreatedAt, run.Options.newDaysCount);
   PassResult pass = RunStatisticsPass(run);
   WriteSummaryAndTotals(run, extended, pass);
+  StartRenditions(run, pass, renditions);
   ConsoleLine();
   ConsoleLine();
   WriteFilelistLines(run, {"", ""});
@@ -187,13 +195,15 @@ int Run(RunState& run) {
   OpenFildirForLoop(run);
   ConsoleLine("Building filelist " + run.Config.FilelistPath);
   const FilelistLayout layout{extended, run.Rules.PublicConf};
-  const SectionSinks sinks{FilelistSink(layout, run.Filelist)};
+  SectionSinks sinks{FilelistSink(layout, run.Filelist)};
+  AddRenditionSinks(renditions, sinks);
   RunDirectoryLoop(run, pass, sinks);
   CloseFile(run.Fildir);
   WriteFilelistLines(run, {"", ""});
   WriteFilelistLines(run, ClosingBannerLines(extended));
   run.FilelistBytes = run.Filelist.position;
   CloseFile(run.Filelist);
+  FinishRenditions(run, renditions);
 
   ConsoleLine();
   if (run.Config.UpdateFilelistEntries != 0) UpdateOwnEntries(run, pass.FilelistEntries);

@@ -9,6 +9,7 @@
 #include "filelist/section_sink.h"
 #include "filelist/selection.h"
 #include "filelist/veska_options.h"
+#include "shared/clock.h"
 #include "shared/config_record.h"
 #include "shared/dir_tables.h"
 #include "shared/fileshare.h"
@@ -32,6 +33,12 @@ struct RunState {
 
   SelectionRules Rules;
   Text FilelistBaseName;
+  // The head's time of creation, for the renditions.
+  LocalDateTime CreatedAt{};
+  // The new files (--new-list, --new-days): dated no earlier than the
+  // cut-off; the pass counts them per directory.
+  bool CountNewFiles = false;
+  int32_t NewCutOff = 0;
 
   SharedFile Filelist;
   SharedFile Fildir;

@@ -7,23 +7,36 @@
 
 namespace {
 
-void WriteText(SharedFile& file, const Text& text) {
-  if (!text.empty()) WriteBytes(file, text.data(), text.size());
+void WriteText(const SectionSink& sink, const SectionInfo& info, SinkPart part, const Text& text) {
+  if (sink.write != nullptr)
+    sink.write(sink.writer, info, part, text);
+  else if (!text.empty())
+    WriteBytes(*sink.file, text.data(), text.size());
 }
 
 using Rendition = void (*)(const void*, const SectionInfo&, Text&);
 
-void WriteRendition(const SectionWriter& writer, Rendition SectionSink::*which) {
+void WriteRendition(const SectionWriter& writer, Rendition SectionSink::*which, SinkPart part) {
   Text out;
   for (const SectionSink& sink : writer.sinks) {
-    if (sink.*which == nullptr) continue;
+    if (sink.*which == nullptr && sink.write == nullptr) continue;
     out.clear();
-    (sink.*which)(sink.context, writer.info, out);
-    WriteText(*sink.file, out);
+    if (sink.*which != nullptr) (sink.*which)(sink.context, writer.info, out);
+    WriteText(sink, writer.info, part, out);
   }
 }
 
 }  // namespace
+
+size_t SinksWeight(const SectionSinks& sinks) {
+  size_t bytes = 0;
+  for (const SectionSink& sink : sinks) bytes += sink.bytesPerRecord;
+  return std::max<size_t>(1, (bytes + 79) / 80);
+}
+
+size_t PartsAheadFor(const SectionSinks& sinks, size_t forFilelist) {
+  return std::max<size_t>(2, forFilelist / SinksWeight(sinks));
+}
 
 void RenderRecords(const SectionSinks& sinks, const ListedRecord* records, size_t count, SectionPiece& piece) {
   if (count == 0) return;
@@ -49,13 +62,14 @@ void WritePiece(SectionWriter& writer, SectionPiece& piece) {
       ++writer.tally->sections;
       writer.tally->totals += *writer.info.stats;
     }
-    WriteRendition(writer, &SectionSink::begin);
+    WriteRendition(writer, &SectionSink::begin, SinkPart::kBegin);
     writer.begun = true;
   }
-  for (size_t s = 0; s < piece.texts.size(); ++s) WriteText(*writer.sinks[s].file, piece.texts[s]);
+  for (size_t s = 0; s < piece.texts.size(); ++s)
+    if (!piece.texts[s].empty()) WriteText(writer.sinks[s], writer.info, SinkPart::kRecords, piece.texts[s]);
   if (piece.failure) std::rethrow_exception(piece.failure);
 }
 
 void EndSection(SectionWriter& writer) {
-  if (writer.begun) WriteRendition(writer, &SectionSink::end);
+  if (writer.begun) WriteRendition(writer, &SectionSink::end, SinkPart::kEnd);
 }

@@ -10,6 +10,7 @@
 // added beside the FILELIST's sink where run.cc makes the list.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -25,18 +26,34 @@ struct SectionInfo {
   const Counters* stats = nullptr;
 };
 
+// Which rendition of a section a text is.
+enum class SinkPart : uint8_t { kBegin, kRecords, kEnd };
+
 // The renditions append to out and only read context; they may run on
 // several worker threads at once, each with its own out. Records come in
-// the order the section lists them (sorted or not), in blocks.
+// the order the section lists them (sorted or not), in blocks. The texts go
+// to file, or, for a sink that spreads them over files of its own, to
+// write (on the writing thread, in order; called for the start and the end
+// of every section written, their text empty when the sink has none).
 struct SectionSink {
   const void* context = nullptr;
   void (*begin)(const void* context, const SectionInfo& section, Text& out) = nullptr;
   void (*lines)(const void* context, const ListedRecord* records, size_t count, Text& out) = nullptr;
   void (*end)(const void* context, const SectionInfo& section, Text& out) = nullptr;
   SharedFile* file = nullptr;
+  void* writer = nullptr;
+  void (*write)(void* writer, const SectionInfo& section, SinkPart part, const Text& text) = nullptr;
+  size_t bytesPerRecord = 80;  // about what lines renders of a record, for what is held ahead
 };
 
 using SectionSinks = std::vector<SectionSink>;
+
+// How many of the FILELIST's share of what is held ahead the sinks take
+// together (1 for the FILELIST alone), at least 1.
+size_t SinksWeight(const SectionSinks& sinks);
+// A count of parts held ahead for the FILELIST alone, made smaller by the
+// sinks' weight; at least 2.
+size_t PartsAheadFor(const SectionSinks& sinks, size_t forFilelist);
 
 // A stretch of a section as every sink renders it, built where the records
 // are read.

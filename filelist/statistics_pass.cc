@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "filelist/limits.h"
+#include "filelist/new_files.h"
 #include "filelist/ordered_reads.h"
 #include "filelist/run_state.h"
 #include "shared/cause_line.h"
@@ -35,6 +36,7 @@ constexpr size_t kPassBlockBytes = kPassBlockRecords * kFildirRecordSize;
 struct PassTally {
   Counters totals;
   DirStatsTable dirStats{};
+  DirStatsTable newDirStats{};
   FilelistEntryList entries;
   std::vector<std::pair<uint32_t, uint16_t>> chainRecords;  // number and directory
   int64_t records = 0;      // whole records examined
@@ -46,6 +48,8 @@ void ExamineRecord(const RunState& run, const ChainStarts& starts, const unsigne
                    PassTally& tally) {
   const FildirRecord record = ReadFildirRecordWithoutTexts(raw);
   const bool listed = CountRecord(record, run.Rules, tally.totals, tally.dirStats);
+  if (listed && run.CountNewFiles && record.DirNumber < kDirStatsEntries && IsNewFile(record, run.NewCutOff))
+    tally.newDirStats[record.DirNumber] += {1, SizeInK(record.FileSize), record.Downloads};
   ++tally.records;
   if (const int dir = ChainDirOf(record, recordNumber, starts, listed); dir >= 0)
     tally.chainRecords.emplace_back(static_cast<uint32_t>(recordNumber), static_cast<uint16_t>(dir));
@@ -77,7 +81,10 @@ void CountBlocks(const RunState& run, const ChainStarts& starts, const SharedFil
 
 void AddTally(const PassTally& tally, PassResult& result) {
   result.ListingTotals += tally.totals;
-  for (size_t dir = 0; dir < kDirStatsEntries; ++dir) result.DirStats[dir] += tally.dirStats[dir];
+  for (size_t dir = 0; dir < kDirStatsEntries; ++dir) {
+    result.DirStats[dir] += tally.dirStats[dir];
+    result.NewDirStats[dir] += tally.newDirStats[dir];
+  }
   for (const auto& [number, dir] : tally.chainRecords) AddChainRecord(result.Chains, number, dir);
   result.Chains.recordsLookedAt += tally.records;
   FilelistEntryList& entries = result.FilelistEntries;

@@ -26,6 +26,8 @@ struct FilelistEntryList {
 struct PassResult {
   Counters ListingTotals;
   DirStatsTable DirStats{};
+  // The selected records that are new files (only when the run counts them).
+  DirStatsTable NewDirStats{};
   FilelistEntryList FilelistEntries;
   // The chain records the loop will take, as far as the pass saw FILDIR;
   // the loop adds what was written behind that end.

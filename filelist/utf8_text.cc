@@ -6,17 +6,28 @@ namespace {
 constexpr size_t kFlushBytes = 1 << 16;
 }
 
+// Runs of plain ASCII are copied whole; a CR is held until the next byte
+// shows whether it ends a line.
 void AppendUtf8Text(std::string& out, std::string_view bytes, bool& crHeld) {
   const CodePage page = BoardCodePage();
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
     if (crHeld && b != '\n') out += '\r';  // a CR of its own stays
     crHeld = b == '\r';
-    if (crHeld) continue;
-    if (b < 128)
-      out += c;
-    else
-      AppendUtf8(out, CodePageChar(page, b));
+    if (crHeld) {
+      ++i;
+      continue;
+    }
+    if (b >= 128) {
+      out += UpperUtf8(page, b);
+      ++i;
+      continue;
+    }
+    size_t run = i + 1;
+    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 128 && bytes[run] != '\r') ++run;
+    out.append(bytes.data() + i, run - i);
+    i = run;
   }
 }
 

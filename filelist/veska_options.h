@@ -1,5 +1,6 @@
 // qz-veska's command line: its options and the configuration file operand.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,16 @@ struct VeskaOptions {
   bool strict = false;    // a run that ended with a warning exits kStrictWarningExit
   bool check = false;     // check the files the run would use, write nothing
   bool summary = false;   // a last line of figures
+  // The renditions beside the FILELIST; empty: not written.
+  std::string html;        // folder of the web pages
+  std::string htmlPage;    // files per page, as given
+  std::string json;
+  std::string utf8;
+  std::string newList;
+  std::string newDays;     // as given
   std::string codepage;    // "437" or "865"; empty: QZ_CODEPAGE or 437
+  int64_t htmlPageSize = 500;   // from htmlPage
+  int newDaysCount = 7;         // from newDays
   bool help = false;
   bool version = false;
   bool configGiven = false;

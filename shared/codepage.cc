@@ -1,5 +1,6 @@
 #include "shared/codepage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -82,15 +83,41 @@ void AppendUtf8(std::string& out, char32_t u) {
   }
 }
 
+namespace {
+
+struct UpperTable {
+  char bytes[128][4];
+  uint8_t length[128];
+};
+
+UpperTable MakeUpperTable(CodePage page) {
+  UpperTable table{};
+  for (int b = 128; b < 256; ++b) {
+    std::string utf8;
+    AppendUtf8(utf8, Upper(page, static_cast<unsigned char>(b)));
+    std::copy(utf8.begin(), utf8.end(), table.bytes[b - 128]);
+    table.length[b - 128] = static_cast<uint8_t>(utf8.size());
+  }
+  return table;
+}
+
+}  // namespace
+
+std::string_view UpperUtf8(CodePage page, unsigned char byte) {
+  static const UpperTable k437 = MakeUpperTable(CodePage::k437), k865 = MakeUpperTable(CodePage::k865);
+  const UpperTable& table = page == CodePage::k865 ? k865 : k437;
+  return {table.bytes[byte - 128], table.length[byte - 128]};
+}
+
 std::string CodePageToUtf8(CodePage page, std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 128)
-      out += c;
-    else
-      AppendUtf8(out, Upper(page, b));
+  for (size_t i = 0; i < bytes.size();) {
+    size_t run = i;
+    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 128) ++run;
+    out.append(bytes, i, run - i);
+    if (run < bytes.size()) out += UpperUtf8(page, static_cast<unsigned char>(bytes[run++]));
+    i = run;
   }
   return out;
 }

@@ -23,6 +23,9 @@ int CodePageByteOf(CodePage page, char32_t u);
 void AppendUtf8(std::string& out, char32_t u);
 // Every byte as CodePageChar, in UTF-8.
 std::string CodePageToUtf8(CodePage page, std::string_view bytes);
+// The UTF-8 of an upper-half byte (128..255), 2 or 3 bytes: a table for
+// converters that go through long texts.
+std::string_view UpperUtf8(CodePage page, unsigned char byte);
 
 // "437" or "865".
 bool ParseCodePage(std::string_view text, CodePage& page);

@@ -55,15 +55,25 @@ have_time=no
 [ -x /usr/bin/time ] && have_time=yes
 [ $have_time = yes ] || echo "bench: /usr/bin/time is missing (Debian package time): no memory figures." >&2
 
-# The four settings: name, then the VESKA.CFG fields they set.
-settings=(plain sorted ext-sorted backup-upd)
-declare -A cfg_name=([plain]=PLAIN.CFG [sorted]=SORTED.CFG [ext-sorted]=EXTSORT.CFG [backup-upd]=BACKUPD.CFG)
+# The settings: name, then the VESKA.CFG fields they set; ext-all is
+# ext-sorted writing every rendition beside the FILELIST (web pages, JSON,
+# UTF-8 text, new-files list).
+settings=(plain sorted ext-sorted backup-upd ext-all)
+declare -A cfg_name=([plain]=PLAIN.CFG [sorted]=SORTED.CFG [ext-sorted]=EXTSORT.CFG [backup-upd]=BACKUPD.CFG
+  [ext-all]=EXTSORT.CFG)
 declare -A cfg_sets=(
   [plain]=""
   [sorted]="Sorted=yes"
   [ext-sorted]="Sorted=yes ExtendedAscii=yes"
   [backup-upd]="Sorted=yes BackupFildir=yes UpdateFilelistEntries=yes"
+  [ext-all]="Sorted=yes ExtendedAscii=yes"
 )
+# Options of the run beyond the configuration file (the renditions go to
+# BUILD_DIR/bench/out/N-*).
+rendition_args() {   # setting records
+  [ "$1" = ext-all ] || return 0
+  echo "--html $out/$2-web --json $out/$2.json --utf8 $out/$2-utf8.txt --new-list $out/$2-new.txt"
+}
 
 now_ns() { date +%s%N; }
 
@@ -79,6 +89,7 @@ make_board() {
   "$build/qz-mkboard" --generate "$n" --dirs "$dirs" "$dir" >/dev/null
   local s set_args
   for s in "${settings[@]}"; do
+    [ "$s" = ext-all ] && continue   # the configuration of ext-sorted
     set_args=()
     for field in ${cfg_sets[$s]}; do set_args+=(--set "$field"); done
     "$build/qz-mkboard" --generate "$n" --dirs "$dirs" --cfg-only --cfg-name "${cfg_name[$s]}" ${set_args[@]+"${set_args[@]}"} "$dir" >/dev/null
@@ -95,12 +106,14 @@ settle() { sync; }
 # FILDIR; it is put back from the run's own backup afterwards.
 run_once() {
   local dir=$1 cfg=$2 log=$3 t0 t1 status=0
+  local -a extra=()
+  [ -n "${4:-}" ] && read -r -a extra <<<"$4"
   settle
   t0=$(now_ns)
   if [ $have_time = yes ]; then
-    (cd "$dir" && QZ_DRIVE_C="$dir" /usr/bin/time -f '%M' -o "$bench/rss" "$build/qz-veska" "$cfg" >"$log" 2>&1) || status=$?
+    (cd "$dir" && QZ_DRIVE_C="$dir" /usr/bin/time -f '%M' -o "$bench/rss" "$build/qz-veska" ${extra[@]+"${extra[@]}"} "$cfg" >"$log" 2>&1) || status=$?
   else
-    (cd "$dir" && QZ_DRIVE_C="$dir" "$build/qz-veska" "$cfg" >"$log" 2>&1) || status=$?
+    (cd "$dir" && QZ_DRIVE_C="$dir" "$build/qz-veska" ${extra[@]+"${extra[@]}"} "$cfg" >"$log" 2>&1) || status=$?
   fi
   t1=$(now_ns)
   if [ $status -ne 0 ] || ! grep -q '^All done!' "$log"; then
@@ -138,7 +151,7 @@ for n in $boards; do
   for s in "${settings[@]}"; do
     best_run=0 best_ref=0 peak=0
     for ((r = 0; r < runs; r++)); do
-      run_once "$dir" "${cfg_name[$s]}" "$out/$n-$s.log"
+      run_once "$dir" "${cfg_name[$s]}" "$out/$n-$s.log" "$(rendition_args "$s" "$n")"
       reference_once "$dir" "$out/$n-$s.TXT"
       if [ $best_run -eq 0 ] || [ $run_ns -lt $best_run ]; then best_run=$run_ns; fi
       if [ $best_ref -eq 0 ] || [ $ref_ns -lt $best_ref ]; then best_ref=$ref_ns; fi
@@ -180,6 +193,17 @@ for line in "${results[@]}"; do
     printf "%.1f MB peak (limit 64)\n", kb / 1024 }'
 done
 
+# Every rendition beside the FILELIST against the FILELIST alone, and the
+# memory of that run (not checked).
+for line in "${results[@]}"; do
+  read -r n s t kb size ref <<<"$line"
+  [ "$n" = 1000000 ] && [ "$s" = ext-all ] || continue
+  awk -v t="$t" -v alone="${wall[1000000-ext-sorted]:-0}" -v kb="$kb" 'BEGIN {
+    printf "1,000,000 records, extended sorted with every rendition: "
+    if (alone > 0) printf "%.2f x the FILELIST alone (limit 3), ", t / alone
+    printf "%.1f MB peak (limit 64)\n", kb / 1024 }'
+done
+
 mask() { LC_ALL=C sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} at [0-9]{2}:[0-9]{2}:[0-9]{2}#DD/MM/YYYY at HH:MM:SS#' "$1"; }
 
 # Every setting within 128 MB of address space, with the same FILELIST.
@@ -188,6 +212,7 @@ if [ -d "$bench/board-1000000" ]; then
   echo
   dir="$bench/board-1000000"
   for s in "${settings[@]}"; do
+    [ "$s" = ext-all ] && continue   # the renditions are not held to this limit
     for threads in default 1; do
       log="$out/limited-$s-$threads.log" status=0
       settle

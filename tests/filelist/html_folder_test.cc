@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,10 @@ RunFacts Facts() {
 }
 
 ListedFile File(int i, const std::string& description = "A file") {
+  static std::deque<std::string> texts;  // the files' names and descriptions live on
   ListedFile f;
-  f.name = "FILE" + std::to_string(i) + ".ZIP";
-  f.description = description;
+  f.name = texts.emplace_back("FILE" + std::to_string(i) + ".ZIP");
+  f.description = texts.emplace_back(description);
   f.date = {1995, 3, 5};
   f.size = 1000 * i;
   f.downloads = 12345;
@@ -109,6 +111,22 @@ TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {
   EXPECT_NE(first.find("FILE1.ZIP<span class=\"mark\">private</span>"), std::string::npos);
   EXPECT_NE(first.find("FILE2.ZIP<span class=\"mark\">new</span>"), std::string::npos);
   EXPECT_NE(first.find("<time datetime=\"1995-03-05\">1995-03-05</time>"), std::string::npos);
+}
+
+// Many pages: the later ones are opened again for their navigation.
+TEST(HtmlFolder, EveryPageOfALongDirectoryHasItsNavigation) {
+  TempDir dir;
+  std::string reason;
+  ASSERT_TRUE(WriteSet(dir.Path("web"), 150, 1, reason)) << reason;
+  for (const int page : {1, 2, 64, 65, 66, 149, 150}) {
+    const std::string text = dir.Read("web/" + DirPageName(2, page));
+    EXPECT_EQ(RowCount(text), 1) << page;
+    const std::string shown = "Page " + std::to_string(page) + " of 150";
+    const size_t top = text.find(shown);
+    ASSERT_NE(top, std::string::npos) << page;
+    EXPECT_NE(text.find(shown, top + 1), std::string::npos) << page << ": the navigation at the foot";
+    EXPECT_EQ(text.find("<a href=\"dir-002-150.html\">Last</a>") != std::string::npos, page != 150) << page;
+  }
 }
 
 TEST(HtmlFolder, EveryPagePassesTidy) {

@@ -128,7 +128,7 @@ TEST(RenditionText, JsonStreamParsesWithEveryShapeOfDirectory) {
   JsonBeginDirectory(json, {1, "ONE", {2, 20, 5}});
   ListedFile file;
   file.name = "A.ZIP";
-  file.description = std::string("tab\there\x01 <script>");
+  file.description = "tab\there\x01 <script>";
   file.size = 2047;
   JsonAddFile(json, file);
   file.name = "B.ZIP";

@@ -7,10 +7,15 @@
 // Every path of the board is set to a file in the fuzz folder, so that the
 // run reads and writes nowhere else.
 //
+// Every rendition is written too: web pages, JSON, the FILELIST in UTF-8
+// and the new-files list.
+//
 // Properties: the run ends with 0 and a complete FILELIST, or stops with 1,
 // 100 or 101 leaving no FILELIST (the previous one would stay) and no
 // temporary file behind; FILDIR keeps its size and only the date, time and
-// size bytes (115 to 124) of its records may change.
+// size bytes (115 to 124) of its records may change. A complete run has a
+// whole web folder, a JSON object, the UTF-8 text of its FILELIST and a
+// new-files list; a stopped one leaves none of the files.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -19,8 +24,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "filelist/folder_swap.h"
 #include "filelist/run.h"
+#include "filelist/utf8_text.h"
 #include "fuzz_support.h"
 #include "shared/bytes.h"
 #include "shared/config_record.h"
@@ -88,10 +96,14 @@ std::string MakeMbbsFile(uint8_t flags, std::string bytes) {
 }
 
 int RunVeska() {
-  std::string arg0 = "qz-veska", arg1 = "C:\\VESKA.CFG";
-  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  std::vector<std::string> args = {"qz-veska", "--quiet", "--html", FuzzPath("WEB"), "--html-page", "7",
+                                   "--json", FuzzPath("BOARD.JSON"), "--utf8", FuzzPath("UTF8.TXT"),
+                                   "--new-list", FuzzPath("NEW.TXT"), "--new-days", "400", "C:\\VESKA.CFG"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   try {
-    return QzVeskaMain(2, argv);
+    return QzVeskaMain(static_cast<int>(args.size()), argv.data());
   } catch (const ProgramExit& stop) {
     return stop.code;
   } catch (const IoError& error) {
@@ -100,12 +112,12 @@ int RunVeska() {
 }
 
 bool TemporaryFilesLeft() {
-  for (const std::string folder : {FuzzDir(), FuzzPath("DATA")}) {
+  for (const std::string folder : {FuzzDir(), FuzzPath("DATA"), FuzzPath("WEB")}) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) continue;
     bool found = false;
     while (dirent* e = readdir(dir))
-      if (std::strstr(e->d_name, ".qz") != nullptr) found = true;
+      if (std::strstr(e->d_name, ".qz") != nullptr && std::strcmp(e->d_name, kManifestName) != 0) found = true;
     closedir(dir);
     if (found) return true;
   }
@@ -153,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFuzzFile("LOGO.TXT", filfat);
   RemoveFuzzFile("FILELIST.TXT");
   RemoveFuzzFile("FILDIR.BAK");
+  for (const char* rendition : {"BOARD.JSON", "UTF8.TXT", "NEW.TXT"}) RemoveFuzzFile(rendition);
 
   const int code = RunVeska();
   FuzzCheck(code == 0 || code == 1 || code == 100 || code == 101, "exit code other than 0, 1, 100, 101");
@@ -161,8 +174,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (code == 0) {
     FuzzCheck(filelist.size() >= 2 && filelist.compare(filelist.size() - 2, 2, "\r\n") == 0,
               "a completed run without a whole FILELIST");
+    std::string utf8;
+    bool crHeld = false;
+    AppendUtf8Text(utf8, filelist, crHeld);
+    FuzzCheck(ReadHostFile(FuzzPath("UTF8.TXT")) == utf8, "the UTF-8 text is not the FILELIST's");
+    const std::string json = ReadHostFile(FuzzPath("BOARD.JSON"));
+    FuzzCheck(json.starts_with("{\"board\":") && json.ends_with("\n]}\n"), "a completed run without a whole JSON");
+    const std::string index = ReadHostFile(FuzzPath("WEB/index.html"));
+    FuzzCheck(index.ends_with("</html>\n"), "a completed run without a whole index.html");
+    const std::string newList = ReadHostFile(FuzzPath("NEW.TXT"));
+    FuzzCheck(newList.ends_with("\r\n"), "a completed run without a whole new-files list");
   } else {
     FuzzCheck(!FileThere(FuzzPath("FILELIST.TXT")), "a stopped run left a FILELIST");
+    for (const char* rendition : {"BOARD.JSON", "UTF8.TXT", "NEW.TXT"})
+      FuzzCheck(!FileThere(FuzzPath(rendition)), "a stopped run left a rendition");
   }
   const std::string backup = ReadHostFile(FuzzPath("FILDIR.BAK"));
   if (FileThere(FuzzPath("FILDIR.BAK"))) FuzzCheck(backup == fildir, "the backup differs from FILDIR");

@@ -1,0 +1,30 @@
+// The renditions as section sinks beside the FILELIST's: each renders a
+// section's start, its records and its end where the records are read (on
+// the worker threads), and its writer takes the texts in the FILELIST's
+// order: the web pages split them into pages, the JSON drops the comma that
+// would follow an array's opening, the new-files list heads a section only
+// when it has a new file.
+#pragma once
+#include <cstdint>
+
+#include "filelist/html_writer.h"
+#include "filelist/json_writer.h"
+#include "filelist/new_files.h"
+#include "filelist/section_sink.h"
+#include "filelist/selection.h"
+
+// What the renditions' records are rendered with.
+struct RenditionRules {
+  uint16_t publicConf = 0;
+  bool newMarks = false;  // --new-days given
+  int32_t newCutOff = 0;
+  const DirStatsTable* newDirStats = nullptr;  // the new files' figures, for the new-files list
+};
+
+// rules and the writer must outlive the sink.
+SectionSink HtmlSink(const RenditionRules& rules, HtmlWriter& html);
+SectionSink JsonSink(const RenditionRules& rules, JsonWriter& json);
+SectionSink NewListSink(const RenditionRules& rules, NewFilesList& list);
+
+// The facts of a listed record.
+ListedFile ListedFileOfRecord(const ListedRecord& record, const RenditionRules& rules);
