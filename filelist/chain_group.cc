@@ -18,6 +18,8 @@ struct ChainPart {
 
 void ReadPart(const SelectionRules& rules, const SharedFile& fildir, const std::pair<uint32_t, uint16_t>* wanted,
               const uint32_t* numbers, size_t count, ChainPart& part) {
+  part.dirs.reserve(count);
+  ReserveKept(part.records, count);
   part.endReached = !ForEachListedRecord(fildir, numbers, count, PastTheEnd::EndsList, [&](size_t i, const uint8_t* raw) {
     const unsigned dir = wanted[i].second;
     if (!PassesChainTest(ReadFildirRecordWithoutTexts(raw), dir, rules)) return;
@@ -36,7 +38,7 @@ void AddPart(ChainPart& part, ChainGroup& group) {
 }  // namespace
 
 size_t ChainGroupBytes(const ChainIndex& index, unsigned dir) {
-  return index.counts[dir] * (sizeof(KeptRef) + kKeptRecordBytes);
+  return index.counts[dir] * kChainGroupRecordBytes;
 }
 
 void ReadChainGroup(const SelectionRules& rules, const SharedFile& fildir, const std::vector<unsigned>& dirs,

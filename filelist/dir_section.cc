@@ -7,6 +7,7 @@ namespace {
 void BuildSorted(const SectionWay& way, const DirRecords& records, SectionPiece& piece) {
   SortedList list;
   KeptRecords kept;
+  ReserveKept(kept, static_cast<size_t>(records.rangeCount + records.ChainCount()));
   TakeAllListedRecords(way.rules, way.fildir, records, [&](const ListedRecord* taken, size_t count) {
     for (size_t i = 0; i < count; ++i) {
       InsertSorted(list, taken[i].name, taken[i].number);

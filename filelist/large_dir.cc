@@ -46,6 +46,7 @@ void BuildBatch(const SectionWay& way, const SortedList& list, size_t first, siz
       numbers[i] = static_cast<uint32_t>(toRead[i] >> 32);
     }
     KeptRecords kept;
+    ReserveKept(kept, count);
     ForEachListedRecord(way.fildir, numbers.data(), count, PastTheEnd::ShortRead,
                         [&](size_t index, const uint8_t* raw) {
                           keptAt[place[index]] = static_cast<uint32_t>(KeptCount(kept));

@@ -40,8 +40,13 @@ constexpr size_t kBatchesAhead = 32;
 // rather than built whole in memory, which is faster for small directories.
 constexpr size_t kSectionRecords = 65536;
 // The chain records of one group of directories: a larger group reads the
-// chain in fewer sweeps, a smaller one holds less.
+// chain in fewer sweeps, a smaller one holds less. Each record is counted
+// at the figure below (its copy and reference, and more; about 90 bytes at
+// most are held): the groups split where the figure puts them, and how
+// densely their records lie in the chain decides how many reads a sweep
+// takes, so it is kept where the boards measured read in the fewest.
 constexpr size_t kChainGroupBytes = 16u << 20;
+constexpr size_t kChainGroupRecordBytes = 108;
 // Sections built ahead of the one being written: more keeps the threads
 // busy behind a slow directory, fewer holds less.
 constexpr size_t kSectionsAheadBytes = 16u << 20;

@@ -28,21 +28,9 @@ void Keep(KeptRecords& kept, const ListedRecord& record) {
                          record.fileSize, record.downloads, record.confNumber, record.markWord});
 }
 
-ListedRecord KeptRecordAt(const KeptRecords& kept, size_t i) {
-  const KeptRecords::Copy& c = kept.copies[i];
-  const std::string_view texts(kept.texts);
-  ListedRecord record;
-  record.number = c.number;
-  record.name = texts.substr(c.textStart, c.nameLength);
-  record.description = texts.substr(c.textStart + c.nameLength, c.descriptionLength);
-  record.day = c.day;
-  record.month = c.month;
-  record.year = c.year;
-  record.fileSize = c.fileSize;
-  record.downloads = c.downloads;
-  record.confNumber = c.confNumber;
-  record.markWord = c.markWord;
-  return record;
+void ReserveKept(KeptRecords& kept, size_t count) {
+  kept.copies.reserve(kept.copies.size() + count);
+  kept.texts.reserve(kept.texts.size() + count * (kFileNameCapacity + kDescriptionCapacity));
 }
 
 void ClearKept(KeptRecords& kept) {

@@ -49,7 +49,24 @@ struct KeptRef {
 };
 
 void Keep(KeptRecords& kept, const ListedRecord& record);
+// Room for count more records with names and descriptions at their longest.
+void ReserveKept(KeptRecords& kept, size_t count);
 inline size_t KeptCount(const KeptRecords& kept) { return kept.copies.size(); }
 // Valid while kept is not changed.
-ListedRecord KeptRecordAt(const KeptRecords& kept, size_t i);
+inline ListedRecord KeptRecordAt(const KeptRecords& kept, size_t i) {
+  const KeptRecords::Copy& c = kept.copies[i];
+  const char* text = kept.texts.data() + c.textStart;
+  ListedRecord record;
+  record.number = c.number;
+  record.name = std::string_view(text, c.nameLength);
+  record.description = std::string_view(text + c.nameLength, c.descriptionLength);
+  record.day = c.day;
+  record.month = c.month;
+  record.year = c.year;
+  record.fileSize = c.fileSize;
+  record.downloads = c.downloads;
+  record.confNumber = c.confNumber;
+  record.markWord = c.markWord;
+  return record;
+}
 void ClearKept(KeptRecords& kept);

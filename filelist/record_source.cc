@@ -89,6 +89,7 @@ bool TakeListedRecords(const SelectionRules& rules, const SharedFile& fildir, co
     return true;
   }
   KeptRecords kept;
+  ReserveKept(kept, count);
   const bool whole = ReadChain(rules, fildir, records.dir, records.chainToRead->data() + first, count, kept);
   TakeKept(0, KeptCount(kept), [&](size_t i) { return KeptRecordAt(kept, i); }, take);
   return whole;

@@ -54,6 +54,4 @@ int32_t PackedFileDate(const FildirRecord& record) {
   return PackDosDateTime(fullYear, record.Month, record.Day, 0, 0, 0);
 }
 
-bool IsPublicConference(int16_t confNumber, uint16_t publicConf) {
-  return confNumber == 0 || (confNumber >= 0 && static_cast<uint16_t>(confNumber) == publicConf);
-}
+

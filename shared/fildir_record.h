@@ -41,4 +41,6 @@ void WriteFildirDateTimeSize(const FildirRecord& record, uint8_t* raw);
 int32_t PackedFileDate(const FildirRecord& record);
 int32_t PackDosDateTime(int fullYear, int month, int day, int hour, int minute, int second);
 // 0 and PublicConf (compared as the FILDIR number read signed) are public.
-bool IsPublicConference(int16_t confNumber, uint16_t publicConf);
+inline bool IsPublicConference(int16_t confNumber, uint16_t publicConf) {
+  return confNumber == 0 || (confNumber >= 0 && static_cast<uint16_t>(confNumber) == publicConf);
+}

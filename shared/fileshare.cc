@@ -19,12 +19,10 @@
 #include "shared/sharelock.h"
 #include "shared/text.h"
 
-bool UnderDesqview = false;
-
 namespace {
 
 constexpr size_t kTextBufferSize = 20000;
-constexpr size_t kCopyBufferSize = 32768;
+constexpr size_t kCopyBufferSize = 32768;  // an unnamed file named by a copy of its bytes
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -262,12 +260,16 @@ void WriteAll(SharedFile& f, const char* data, size_t count, int64_t offset) {
 constexpr int64_t kWriteBackChunk = 1 << 20;
 constexpr int64_t kBackgroundSyncStep = 8 << 20;
 
+}  // namespace
+
 void StartWriteBack(SharedFile& f, int64_t from, int64_t to) {
   if (!f.created || from / kWriteBackChunk == to / kWriteBackChunk) return;
   const int64_t chunkEnd = to / kWriteBackChunk * kWriteBackChunk;
   sync_file_range(f.fd, chunkEnd - kWriteBackChunk, kWriteBackChunk, SYNC_FILE_RANGE_WRITE);
   if (from / kBackgroundSyncStep != to / kBackgroundSyncStep) RequestBackgroundSync(f.syncer, f.fd);
 }
+
+namespace {
 
 // Writes out the pending output. The buffer is emptied also when the write
 // fails, and keeps its room for the next lines.
@@ -432,100 +434,6 @@ void AbandonFile(SharedFile& f) {
   Release(f);
 }
 
-// Reads one block of a file that another program may be writing (the board
-// shares FILDIR deny-none): the block is read until two reads in a row agree,
-// so a record caught halfway through its write is read again, not copied torn.
-static ssize_t StableRead(int fd, std::vector<char>& buffer, std::vector<char>& again, int64_t offset) {
-  constexpr int kMaxRereads = 16;
-  auto readAt = [&](std::vector<char>& into) {
-    ssize_t n;
-    do n = pread(fd, into.data(), into.size(), offset);
-    while (n < 0 && errno == EINTR);
-    return n;
-  };
-  ssize_t n = readAt(buffer);
-  for (int i = 0; i < kMaxRereads && n > 0; ++i) {
-    const ssize_t m = readAt(again);
-    if (m == n && std::memcmp(buffer.data(), again.data(), static_cast<size_t>(n)) == 0) break;
-    buffer.swap(again);
-    n = m;
-  }
-  return n;
-}
-
-namespace {
-
-// The copy's new file is no more open to others than its source.
-void LimitModeToSource(int sourceFd, int destFd) {
-  struct stat source {}, dest {};
-  if (fstat(sourceFd, &source) == 0 && fstat(destFd, &dest) == 0 && (dest.st_mode & ~source.st_mode & 0777) != 0)
-    fchmod(destFd, dest.st_mode & source.st_mode & 0777);
-}
-
-// recordSize 0: any length is whole.
-uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceMode, bool deleteSource,
-             uint32_t recordSize) {
-  if (Upper_String(source) == Upper_String(dest)) return kCopyOk;
-  if (source.empty()) return kCopySourceNotOpened;
-  if (dest.empty()) return kCopyDestNotCreated;
-
-  SharedFile in(source);
-  if (!OpenShared(in, 1, sourceMode, 10, 10)) return kCopySourceNotOpened;
-  SharedFile out(dest);
-  if (!CreateShared(out, 1, 10, 10)) return kCopyDestNotCreated;
-  LimitModeToSource(in.fd, out.fd);
-
-  std::vector<char> buffer(kCopyBufferSize), again(kCopyBufferSize);
-  bool complete = true;   // every byte read was written, and no read failed
-  int64_t offset = 0;
-  for (;;) {
-    ssize_t n = StableRead(in.fd, buffer, again, offset);
-    if (n < 0) complete = false;   // a read error ends the copy; it is reported as a short write
-    if (n <= 0) break;
-    const ssize_t m = pwrite(out.fd, buffer.data(), static_cast<size_t>(n), offset);
-    if (m != n) {
-      complete = false;
-      break;
-    }
-    StartWriteBack(out, offset, offset + n);
-    offset += n;
-  }
-  struct stat st {};
-  const bool stamped = fstat(in.fd, &st) == 0;
-  Release(in);
-  if (!complete) {
-    AbandonFile(out);   // the previous destination stays as it was
-    return kCopyShortWrite;
-  }
-  if (recordSize != 0 && offset % recordSize != 0 && out.replacesFile) {
-    AbandonFile(out);
-    return kCopyKeptNotWhole;
-  }
-  if (stamped) {
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    futimens(out.fd, times);
-  }
-  try {
-    CloseFile(out);
-  } catch (const IoError&) {
-    AbandonFile(out);
-    return kCopyShortWrite;
-  }
-  if (deleteSource && !DeleteFile(source)) return kCopyDeleteFailed;
-  return kCopyOk;
-}
-
-}  // namespace
-
-uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, bool deleteSource) {
-  return Copy(source, dest, sourceMode, deleteSource, 0);
-}
-
-uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode,
-                             uint32_t recordSize) {
-  return Copy(source, dest, sourceMode, false, recordSize);
-}
-
 int32_t GetFileSize(const std::string& name) {
   if (name.empty()) return -1;   // no file named: the size of standard input means nothing
   SharedFile f(name);
@@ -558,45 +466,3 @@ bool DeleteFile(const std::string& name) {
   }
   return unlinkat(entry.dirFd, entry.name.c_str(), 0) == 0;
 }
-
-namespace {
-
-// Where the path's first 79 characters have their last separator.
-size_t LastSeparator(std::string_view path) { return path.substr(0, 79).find_last_of("\\/:"); }
-
-// The tick count of a monotonic time: 18.2065 ticks a second.
-uint64_t TickAt(uint64_t ms) { return ms * 182065 / 10000000; }
-uint64_t FirstMsOfTick(uint64_t tick) { return (tick * 10000000 + 182064) / 182065; }
-
-}  // namespace
-
-std::string DirPart(const std::string& path) {
-  const size_t cut = LastSeparator(path);
-  return cut == std::string::npos ? "" : path.substr(0, std::min<size_t>(cut + 1, 67));
-}
-
-std::string NamePart(const std::string& path) { return std::string(NamePartView(path)); }
-
-std::string_view NamePartView(std::string_view path) {
-  const std::string_view p = path.substr(0, 79);
-  const size_t cut = p.find_last_of("\\/:");
-  const std::string_view rest = cut == std::string_view::npos ? p : p.substr(cut + 1);
-  const size_t dot = rest.rfind('.');
-  return (dot == std::string_view::npos ? rest : rest.substr(0, dot)).substr(0, 8);
-}
-
-// Waits whole seconds only, counted in timer ticks: (ms div 1000) x 18 ticks
-// of the low 16 bits of ms, up to the tick at which the count reaches its
-// target. Every wait, also one of no ticks, goes through SleepMs once.
-void WaitMs(uint32_t ms) {
-  const uint64_t ticks = static_cast<uint64_t>((ms & 0xFFFF) / 1000) * 18;
-  const uint64_t now = MonotonicMs();
-  const uint64_t target = TickAt(now) + ticks;
-  if (UnderDesqview) ReleaseTimeSlice();
-  const uint64_t until = ticks == 0 ? now : FirstMsOfTick(target);
-  SleepMs(static_cast<uint32_t>(until - now));
-}
-
-void ReleaseTimeSlice() {}
-
-void DetectMultitasker() { UnderDesqview = false; }

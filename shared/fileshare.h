@@ -1,6 +1,8 @@
-// File access under DOS sharing modes with bounded retries, and the small
-// file services around it. Every name is a DOS name ("C:\BBS\FILDIR") that
-// goes through the one path resolver (dospath.h) and its rule for links;
+// File access under DOS sharing modes with bounded retries: opens, atomic
+// creates, reads and writes, and the small file services around them (the
+// copies, path parts and waits have their own headers, included here).
+// Every name is a DOS name ("C:\BBS\FILDIR") that goes through the one path
+// resolver (dospath.h) and its rule for links;
 // sharing modes are emulated with open-file-description locks (sharelock.h).
 // Only regular files are read or replaced: a folder, device, FIFO or socket
 // at a name is refused, as is a link that the resolver does not follow; the
@@ -12,7 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "shared/dos_wait.h"
 #include "shared/dospath.h"
+#include "shared/file_copy.h"
+#include "shared/path_parts.h"
 #include "shared/write_behind.h"
 
 // DOS access-and-sharing bytes used by the system.
@@ -91,29 +96,10 @@ bool EndOfFile(SharedFile& f);                                     // no whole r
 void CloseFile(SharedFile& f);
 // Closes without keeping what was written to a created file.
 void AbandonFile(SharedFile& f);
-
-// Copy results. kCopyKeptNotWhole: a copy of records found the source not a
-// whole number of records and left the existing destination as it was.
-constexpr uint8_t kCopyOk = 0, kCopySourceNotOpened = 1, kCopyDestNotCreated = 2, kCopyShortWrite = 3,
-                  kCopyDeleteFailed = 4, kCopyKeptNotWhole = 5;
-// The source is opened in sourceMode, the copy made as a create is (beside
-// its target, renamed over it when complete). The copy is never readable or
-// writable by more than its source.
-uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, bool deleteSource);
-// A copy of a file of records (not deleted): when the bytes read are not a
-// whole number of records and the destination exists, the destination stays
-// untouched (kCopyKeptNotWhole); with no destination yet the copy is made.
-uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode,
-                             uint32_t recordSize);
+// Bytes from..to of a created file, written to f.fd by the caller itself,
+// handed to the disk early as WriteBytes does with its own.
+void StartWriteBack(SharedFile& f, int64_t from, int64_t to);
 
 int32_t GetFileSize(const std::string& name);   // -1 when it cannot be opened
 bool FileExists(const std::string& name);
 bool DeleteFile(const std::string& name);
-std::string DirPart(const std::string& path);    // drive and directory with trailing separator, <= 67
-std::string NamePart(const std::string& path);   // name without extension, <= 8
-std::string_view NamePartView(std::string_view path);  // the same, seen in the path itself
-
-void WaitMs(uint32_t ms);      // (ms div 1000) x 18 ticks of 1/18.2065 s
-void ReleaseTimeSlice();
-void DetectMultitasker();
-extern bool UnderDesqview;

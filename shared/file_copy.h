@@ -1,0 +1,20 @@
+// Copies of files made as creates: the source read in blocks that two reads
+// agree on, the copy written beside its target and renamed over it when
+// complete.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Copy results. kCopyKeptNotWhole: a copy of records found the source not a
+// whole number of records and left the existing destination as it was.
+constexpr uint8_t kCopyOk = 0, kCopySourceNotOpened = 1, kCopyDestNotCreated = 2, kCopyShortWrite = 3,
+                  kCopyDeleteFailed = 4, kCopyKeptNotWhole = 5;
+// The source is opened in sourceMode, the copy made as a create is (beside
+// its target, renamed over it when complete). The copy is never readable or
+// writable by more than its source.
+uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, bool deleteSource);
+// A copy of a file of records (not deleted): when the bytes read are not a
+// whole number of records and the destination exists, the destination stays
+// untouched (kCopyKeptNotWhole); with no destination yet the copy is made.
+uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode,
+                             uint32_t recordSize);
