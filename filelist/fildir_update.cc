@@ -32,12 +32,13 @@ void UpdateRecord(SharedFile& fildir, int32_t recordNumber) {
   record.Minute = static_cast<uint8_t>(now.minute);
   record.Second = static_cast<uint8_t>(now.second);
   if (FileExists(record.FilePath)) {
-    // A file that exists but cannot be opened keeps the size on record.
+    // A file that exists but cannot be opened keeps the size on record; the
+// update itself is done, so this is said but is not a warning of the run.
     const int32_t size = GetFileSize(record.FilePath);
     if (size >= 0)
       record.FileSize = size;
     else
-      ReportFileWarning("size not updated: cannot open", record.FilePath, OpenCause(record.FilePath, kReadDenyNone));
+      ReportFileCause("size not updated: cannot open", record.FilePath, OpenCause(record.FilePath, kReadDenyNone));
   }
   WriteFildirDateTimeSize(record, raw.data());
   SeekRecord(fildir, recordNumber);

@@ -332,12 +332,17 @@ std::string GroupText(gid_t gid) {
   return "gid " + std::to_string(gid);
 }
 
+std::string DriveNotMappedText(char letter) {
+  const std::string d(1, letter);
+  return "drive " + d + ": is not mapped (set QZ_DRIVE_" + d + " or add " + d + "= to the drive file)";
+}
+
 std::string FailureText(const PathOutcome& outcome) {
   switch (outcome.failure) {
     case PathFailure::kNone: return "resolved";
     case PathFailure::kNoName: return "no name given";
     case PathFailure::kDriveNotMapped:
-      return std::string("drive ") + outcome.drive + ": is not mapped (QZ_DRIVE_" + outcome.drive + " is not set)";
+      return DriveNotMappedText(outcome.drive);
     case PathFailure::kMissing: return std::strerror(ENOENT);
     case PathFailure::kForeignLink:
       return "a link owned by " + UserText(outcome.linkOwner) +

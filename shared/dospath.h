@@ -46,6 +46,8 @@ struct PathOutcome {
 // (uid 65534): not followed, as it belongs to neither root nor the running
 // user", "a FIFO, not a regular file", ...
 std::string FailureText(const PathOutcome& outcome);
+// "drive X: is not mapped (...)", with what the sysop can do about it.
+std::string DriveNotMappedText(char letter);
 // "user (uid N)" / the group's name, for messages.
 std::string UserText(uid_t uid);
 std::string GroupText(gid_t gid);

@@ -174,11 +174,12 @@ std::string OwnerText(int fd) {
 
 // Gives the new file of a create the owner, group and mode of the file it
 // replaces, when that file belongs to root or the running user. A file of
-// anyone else hands nothing on. Either way the file is written.
+// anyone else hands nothing on. Either way the file is written; what changed
+// is said on standard error but does not count as a warning of the run.
 void KeepOwnership(const SharedFile& f, const struct stat& old) {
   const std::string where = f.name + ": " + f.targetPath;
   if (old.st_uid != 0 && old.st_uid != geteuid()) {
-    ReportWarning(where + " was owned by " + UserText(old.st_uid) + ", not root or the running user: the new file is " +
+    ReportCause(where + " was owned by " + UserText(old.st_uid) + ", not root or the running user: the new file is " +
            OwnerText(f.fd));
     return;
   }
@@ -186,7 +187,7 @@ void KeepOwnership(const SharedFile& f, const struct stat& old) {
   if (fstat(f.fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
       fchown(f.fd, old.st_uid, old.st_gid) != 0) {
     const std::string why = ErrnoText();
-    ReportWarning(where + ": cannot keep owner " + UserText(old.st_uid) + " and group " + GroupText(old.st_gid) + " (" +
+    ReportCause(where + ": cannot keep owner " + UserText(old.st_uid) + " and group " + GroupText(old.st_gid) + " (" +
            why + "): the new file is " + OwnerText(f.fd));
   }
   fchmod(f.fd, old.st_mode & 07777);

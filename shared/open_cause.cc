@@ -116,10 +116,7 @@ char UnmappedDrive(const std::string& dosName) {
 
 std::string WhereOf(const std::string& dosName) {
   if (dosName.empty()) return "no name is set";
-  if (const char letter = UnmappedDrive(dosName)) {
-    const std::string d(1, letter);
-    return "drive " + d + ": is not mapped (set QZ_DRIVE_" + d + " or add " + d + "= to the drive file)";
-  }
+  if (const char letter = UnmappedDrive(dosName)) return DriveNotMappedText(letter);
   if (const std::string host = ResolveExisting(dosName); !host.empty()) return Absolute(host);
   if (const std::string host = ResolveForCreate(dosName); !host.empty()) return Absolute(host);
   std::string drive;

@@ -32,7 +32,8 @@ complete_filelist() {   # FILE FIRST-LINE
 }
 
 start_hold() {   # DOS-NAME MODE
-  rm -f "$work/ctl"
+  # The last hold's output goes first: a "held" left in it would pass the wait.
+  rm -f "$work/ctl" "$work/hold.out"
   mkfifo "$work/ctl"
   "$build/qz-hold" "$1" "$2" <"$work/ctl" >"$work/hold.out" 2>&1 &
   helper_pid=$!
@@ -43,7 +44,7 @@ start_hold() {   # DOS-NAME MODE
     [ $n -lt 500 ] || fail "qz-hold did not start on $1"
     sleep 0.01
   done
-  grep -q held "$work/hold.out" || fail "qz-hold could not hold $1 in mode $2"
+  grep -q held "$work/hold.out" || fail "qz-hold could not hold $1 in mode $2: $(cat "$work/hold.out")"
 }
 stop_hold() {
   exec 3>&-

@@ -196,7 +196,7 @@ check() {   # CASE
     damaged-fildir)
       expect_code "$c" 0
       expect_console "$c" 'Backup kept: C:\BBS\DATA\FILDIR is not a whole number of records'
-      expect_stderr "$c" "qz-veska: backup not made: C:\\BBS\\DATA\\FILDIR ($board/BBS/DATA/FILDIR): not a whole number of records, the previous backup is kept"
+      expect_stderr "$c" "qz-veska: Backup kept: C:\\BBS\\DATA\\FILDIR ($board/BBS/DATA/FILDIR) is not a whole number of records"
       ! grep -qxF 'Copy successful' "$work/console" || fail "$c: the copy was reported as made"
       cmp -s "$out/FILDIR.BAK" "$work/good.bak" || fail "$c: the previous backup was changed"
       ;;

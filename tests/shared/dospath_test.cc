@@ -205,7 +205,7 @@ TEST_F(ResolverWalkTest, OutcomesTellWhyAndWhere) {
     EXPECT_EQ(entry.outcome.error, c.error) << c.dosName;
     EXPECT_EQ(entry.outcome.hostPath, c.hostPath) << c.dosName;
   }
-  EXPECT_EQ(FailureText(ResolveExistingEntry("Q:\\X").outcome), "drive Q: is not mapped (QZ_DRIVE_Q is not set)");
+  EXPECT_EQ(FailureText(ResolveExistingEntry("Q:\\X").outcome), "drive Q: is not mapped (set QZ_DRIVE_Q or add Q= to the drive file)");
 }
 
 TEST_F(ResolverWalkTest, AnEntryReplacedAfterItsLookUpIsNotOpened) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "shared/dospath.h"
 #include "shared/fileshare.h"
 #include "shared/sharelock.h"
 
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
   opened = OpenShared(file, 1, static_cast<uint8_t>(mode), 0, 0);
   std::printf("%s\n", opened ? "held" : "busy");
   std::fflush(stdout);
-  if (!opened) return 1;
+  if (!opened) {
+    std::fprintf(stderr, "qz-hold: %s\n", FailureText(file.outcome).c_str());
+    return 1;
+  }
   WaitForRelease();
   CloseFile(file);
   return 0;
