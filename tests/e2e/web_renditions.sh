@@ -144,8 +144,10 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
   mkdir "$work/rootonly"
   cp -r "$work/plain/board" "$work/nobody-board"
   chown -R nobody "$work/nobody-board"
+  # A copy of the program where nobody can reach it: the build folder may lie under /root.
+  cp "$build/qz-veska" "$work/qz-veska"
   setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c \
-    "cd '$work/nobody-board' && QZ_DRIVE_C='$work/nobody-board' '$build/qz-veska' --quiet --html '$work/rootonly/web' VESKA.CFG" \
+    "cd '$work/nobody-board' && QZ_DRIVE_C='$work/nobody-board' '$work/qz-veska' --quiet --html '$work/rootonly/web' VESKA.CFG" \
     >"$work/nobody.out" 2>"$work/nobody.err"
   status=$?
   [ $status = 1 ] || fail "an unwritable parent as nobody: exit status $status, expected 1"
