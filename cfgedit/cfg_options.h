@@ -6,13 +6,13 @@
 #include "shared/command_line.h"
 
 struct CfgOptions {
-  bool show = false;               // print every setting, touch nothing
-  std::vector<std::string> sets;   // "Name=value", in the order given
-  std::string codepage;            // "437" or "865"; empty: QZ_CODEPAGE or 865
+  bool show = false;              // print every setting, touch nothing
+  std::vector<std::string> sets;  // "Name=value", in the order given
+  std::string codepage;           // "437" or "865"; empty: QZ_CODEPAGE or 865
   bool help = false;
   bool version = false;
   bool configGiven = false;
-  std::string configArgument;      // the first operand as given
+  std::string configArgument;  // the first operand as given
 };
 
 constexpr int kCfgUsageErrorExit = 2;

@@ -8,11 +8,10 @@
 #include "shared/config_record.h"
 
 struct FormCopies {
-  std::string MbbsConfigPath, BackupPath, FilelistPath, LogoPath;   // at most 60 characters
+  std::string MbbsConfigPath, BackupPath, FilelistPath, LogoPath;  // at most 60 characters
   // Y/N letters, one character each.
-  std::string LastMonthOnly, BackupFildir, Sorted, IncludePrivate, PrivateOnly, ExtendedAscii,
-      UpdateFilelistEntries;
-  std::string DirOrder;   // one character
+  std::string LastMonthOnly, BackupFildir, Sorted, IncludePrivate, PrivateOnly, ExtendedAscii, UpdateFilelistEntries;
+  std::string DirOrder;  // one character
   uint16_t Retries = 0, RetryDelay = 0;
   std::array<uint8_t, kDirTableEntries> DirExcluded{};
   std::array<uint8_t, kConfTableEntries> ConfExcluded{};

@@ -14,4 +14,4 @@ void ClearWholeScreen();
 
 // The texts, for the tests.
 extern const char* const kTitleText;
-std::string CreditLine();   // 62 characters
+std::string CreditLine();  // 62 characters

@@ -12,9 +12,9 @@
 #include "shared/command_line.h"
 #include "shared/drive_map.h"
 #include "shared/fileshare.h"
-#include "shared/version.h"
 #include "shared/program_exit.h"
 #include "shared/startup.h"
+#include "shared/version.h"
 #include "textui/terminal.h"
 
 namespace {

@@ -29,14 +29,14 @@ constexpr uint16_t kNameLength = 30;
 // What differs between the two pickers.
 struct PickerKind {
   const std::array<const char*, 3>& header;
-  uint8_t* exclusions;        // the form's exclusion copy
-  size_t tableSize;           // 256 directories or 226 conferences
-  const std::string* names;   // DirNames or ConfNames
+  uint8_t* exclusions;       // the form's exclusion copy
+  size_t tableSize;          // 256 directories or 226 conferences
+  const std::string* names;  // DirNames or ConfNames
   uint16_t (*highest)(const MbbsConfig&);
 };
 
 void PrepareScreen(const std::array<const char*, 3>& header) {
-  Set_Cursor_Position(25, 80);   // off the screen: the cursor is hidden
+  Set_Cursor_Position(25, 80);  // off the screen: the cursor is hidden
   for (uint8_t row : {1, 2, 20, 22}) Clear_Line(row, 0, 0);
   for (uint8_t i = 0; i < header.size(); ++i) Write_At(20, static_cast<uint8_t>(2 + i), 15, 4, header[i]);
 }
@@ -83,11 +83,10 @@ void ApplyPickerListSettings() {
 }
 
 void OpenDirPicker() {
-  OpenPicker({kDirPickerHeader, Copies.DirExcluded.data(), kDirCount, Utility.DirNameTable->data(),
-              MbbsHighestDir});
+  OpenPicker({kDirPickerHeader, Copies.DirExcluded.data(), kDirCount, Utility.DirNameTable->data(), MbbsHighestDir});
 }
 
 void OpenConfPicker() {
-  OpenPicker({kConfPickerHeader, Copies.ConfExcluded.data(), kConfCount, Utility.ConfNameTable->data(),
-              MbbsHighestConf});
+  OpenPicker(
+      {kConfPickerHeader, Copies.ConfExcluded.data(), kConfCount, Utility.ConfNameTable->data(), MbbsHighestConf});
 }

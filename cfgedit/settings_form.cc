@@ -78,9 +78,7 @@ bool IsEditingKey(uint8_t key) {
 
 // Esc, ^Q and the right mouse button end the form without saving. A typed
 // letter with the mouse button's code (a-umlaut) is a character.
-bool IsAbortKey(uint8_t key) {
-  return key == kCtrlQ || key == kEsc || (key == Key_Mouse_Right_Button && Extended_Key);
-}
+bool IsAbortKey(uint8_t key) { return key == kCtrlQ || key == kEsc || (key == Key_Mouse_Right_Button && Extended_Key); }
 
 }  // namespace
 
@@ -118,8 +116,8 @@ void RunSettingsForm() {
 
 void FormKeyHandler(uint8_t& key, uint8_t& /*field*/, uint8_t& action) {
   if (IsAbortKey(key)) {
-    action = kActionReloadAll;   // drops the edit in progress
-    key = kEsc;                  // Esc ends the form (Set_Esc_Exit is on)
+    action = kActionReloadAll;  // drops the edit in progress
+    key = kEsc;                 // Esc ends the form (Set_Esc_Exit is on)
     Utility.Changed = false;
   } else if (IsEditingKey(key)) {
     Utility.Changed = true;

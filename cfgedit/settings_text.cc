@@ -47,8 +47,11 @@ const Setting kSettings[] = {
 long NextUtf8(const std::string& text, size_t& i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char first = byte(i);
-  const int extra = first < 0x80 ? 0 : (first & 0xE0) == 0xC0 ? 1 : (first & 0xF0) == 0xE0 ? 2
-                                     : (first & 0xF8) == 0xF0 ? 3 : -1;
+  const int extra = first < 0x80             ? 0
+                    : (first & 0xE0) == 0xC0 ? 1
+                    : (first & 0xF0) == 0xE0 ? 2
+                    : (first & 0xF8) == 0xF0 ? 3
+                                             : -1;
   if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) return -1;
   long u = extra == 0 ? first : first & (0x3F >> extra);
   for (int k = 1; k <= extra; ++k) {
@@ -117,7 +120,8 @@ std::string ShowValue(const Setting& s, const ConfigRecord& r) {
     case Kind::YesNo: return r.*std::get<uint8_t ConfigRecord::*>(s.field) != 0 ? "Y" : "N";
     case Kind::Word: return std::to_string(r.*std::get<uint16_t ConfigRecord::*>(s.field));
     case Kind::Table:
-      if (auto dirs = std::get_if<DirTable ConfigRecord::*>(&s.field)) return TableText((r.**dirs).data(), kDirTableEntries);
+      if (auto dirs = std::get_if<DirTable ConfigRecord::*>(&s.field))
+        return TableText((r.**dirs).data(), kDirTableEntries);
       return TableText((r.*std::get<ConfTable ConfigRecord::*>(s.field)).data(), kConfTableEntries);
   }
   return "";

@@ -11,11 +11,11 @@
 
 struct UtilityState {
   std::string ConfigFileName = "VESKA.CFG";
-  ConfigImage WorkingRecord{};   // the image of the configuration file
-  bool Changed = false;          // the form or a picker changed something
-  bool Opened = false;           // result of the last retrying open
-  bool SaveFailed = false;       // the record could not be written back
-  void (*ReleaseDisplay)() = nullptr;   // gives the terminal back before a console message
+  ConfigImage WorkingRecord{};         // the image of the configuration file
+  bool Changed = false;                // the form or a picker changed something
+  bool Opened = false;                 // result of the last retrying open
+  bool SaveFailed = false;             // the record could not be written back
+  void (*ReleaseDisplay)() = nullptr;  // gives the terminal back before a console message
 
   // The five blocks, allocated once at start (AllocateUtilityBlocks).
   std::unique_ptr<MbbsConfig> Mbbs;

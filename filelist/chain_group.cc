@@ -20,12 +20,13 @@ void ReadPart(const SelectionRules& rules, const SharedFile& fildir, const std::
               const uint32_t* numbers, size_t count, ChainPart& part) {
   part.dirs.reserve(count);
   ReserveKept(part.records, count);
-  part.endReached = !ForEachListedRecord(fildir, numbers, count, PastTheEnd::EndsList, [&](size_t i, const uint8_t* raw) {
-    const unsigned dir = wanted[i].second;
-    if (!PassesChainTest(ReadFildirRecordWithoutTexts(raw), dir, rules)) return;
-    part.dirs.push_back(static_cast<uint16_t>(dir));
-    Keep(part.records, ListedRecordOfRaw(raw, numbers[i]));
-  });
+  part.endReached =
+      !ForEachListedRecord(fildir, numbers, count, PastTheEnd::EndsList, [&](size_t i, const uint8_t* raw) {
+        const unsigned dir = wanted[i].second;
+        if (!PassesChainTest(ReadFildirRecordWithoutTexts(raw), dir, rules)) return;
+        part.dirs.push_back(static_cast<uint16_t>(dir));
+        Keep(part.records, ListedRecordOfRaw(raw, numbers[i]));
+      });
 }
 
 void AddPart(ChainPart& part, ChainGroup& group) {
@@ -37,9 +38,7 @@ void AddPart(ChainPart& part, ChainGroup& group) {
 
 }  // namespace
 
-size_t ChainGroupBytes(const ChainIndex& index, unsigned dir) {
-  return index.counts[dir] * kChainGroupRecordBytes;
-}
+size_t ChainGroupBytes(const ChainIndex& index, unsigned dir) { return index.counts[dir] * kChainGroupRecordBytes; }
 
 void ReadChainGroup(const SelectionRules& rules, const SharedFile& fildir, const std::vector<unsigned>& dirs,
                     const ChainIndex& index, ChainGroup& group) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "filelist/selection.h"
-#include "shared/fileshare.h"
 #include "shared/fildir_record.h"
+#include "shared/fileshare.h"
 
 struct RunState;
 

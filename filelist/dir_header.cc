@@ -14,7 +14,9 @@ Text SizeAndFiles(const Counters& stats) {
 }
 
 // "789 downloads"
-Text DownloadCount(const Counters& stats) { return Centre_String(Trimmed(stats.Downloads, 10) + " downloads", 53, ' '); }
+Text DownloadCount(const Counters& stats) {
+  return Centre_String(Trimmed(stats.Downloads, 10) + " downloads", 53, ' ');
+}
 
 Text WideEdged(const Text& content53) { return kWideLeftEdge + content53 + kWideRightEdge; }
 

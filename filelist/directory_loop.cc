@@ -20,7 +20,7 @@ LoopLimits limits;
 // The directories the loop visits, in order, and how each is written.
 struct Visits {
   std::vector<unsigned> dirs;
-  std::vector<size_t> bound;     // records it can list at most: range and indexed chain
+  std::vector<size_t> bound;   // records it can list at most: range and indexed chain
   std::vector<bool> inMemory;  // built whole in memory, else written as read
 };
 
@@ -73,8 +73,8 @@ struct BuiltSection {
 // as many ahead as the limits allow, and written in the visiting order; a
 // directory too large for that is read and written on this thread in its
 // turn.
-void WriteVisits(RunState& run, const PassResult& pass, const SectionWay& way, const Visits& visits,
-                 size_t first, size_t end, const ChainGroup& group) {
+void WriteVisits(RunState& run, const PassResult& pass, const SectionWay& way, const Visits& visits, size_t first,
+                 size_t end, const ChainGroup& group) {
   ReadAhead ahead{limits.sectionsBytes, [&](size_t job) {
                     return visits.inMemory[first + job]
                                ? visits.bound[first + job] * kSectionBytesPerRecord * SinksWeight(way.sinks)

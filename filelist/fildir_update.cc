@@ -4,11 +4,11 @@
 
 #include "filelist/run_state.h"
 #include "filelist/statistics_pass.h"
-#include "shared/clock.h"
 #include "shared/cause_line.h"
+#include "shared/clock.h"
 #include "shared/console.h"
-#include "shared/open_cause.h"
 #include "shared/fildir_record.h"
+#include "shared/open_cause.h"
 
 uint8_t TwoDigitYear(int fullYear) {
   if (fullYear > 2000) return static_cast<uint8_t>(fullYear - 2000);
@@ -33,7 +33,7 @@ void UpdateRecord(SharedFile& fildir, int32_t recordNumber) {
   record.Second = static_cast<uint8_t>(now.second);
   if (FileExists(record.FilePath)) {
     // A file that exists but cannot be opened keeps the size on record; the
-// update itself is done, so this is said but is not a warning of the run.
+    // update itself is done, so this is said but is not a warning of the run.
     const int32_t size = GetFileSize(record.FilePath);
     if (size >= 0)
       record.FileSize = size;

@@ -155,7 +155,8 @@ void TakeOwnership(const FolderSet& set, const struct stat* old) {
     fchmod(set.stagingFd, 0777 & ~mask);
     return;
   }
-  if (fchown(set.stagingFd, old->st_uid, old->st_gid) != 0 && fchown(set.stagingFd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+  if (fchown(set.stagingFd, old->st_uid, old->st_gid) != 0 &&
+      fchown(set.stagingFd, static_cast<uid_t>(-1), old->st_gid) != 0) {
     // Neither owner nor group may be given: the folder stays the running user's.
   }
   fchmod(set.stagingFd, old->st_mode & 07777);
@@ -176,7 +177,9 @@ bool WriteManifest(FolderSet& set, std::string& reason) {
   return ok;
 }
 
-bool ExchangeRefused(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+bool ExchangeRefused(int error) {
+  return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
 
 // Where the file system has no exchanging rename: the old set aside under a
 // new name, the new one into place (for a moment there is no target).
@@ -208,7 +211,8 @@ bool SwapIn(FolderSet& set, std::string& oldName, std::string& reason) {
       reason = set.target + " appeared while the new set was written";
       return false;
     }
-    if (!ExchangeRefused(errno) || renameat(set.parentFd, set.stagingName.c_str(), set.parentFd, set.base.c_str()) != 0) {
+    if (!ExchangeRefused(errno) ||
+        renameat(set.parentFd, set.stagingName.c_str(), set.parentFd, set.base.c_str()) != 0) {
       reason = "the new set cannot be renamed into place: " + ErrorText(errno);
       return false;
     }

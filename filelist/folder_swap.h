@@ -11,9 +11,9 @@
 constexpr char kManifestName[] = ".qz-manifest";
 
 struct FolderSet {
-  std::string target;       // host path of the folder
-  std::string parent;       // its parent folder
-  std::string base;         // its last component
+  std::string target;  // host path of the folder
+  std::string parent;  // its parent folder
+  std::string base;    // its last component
   int parentFd = -1;
   std::string stagingName;  // the new set's folder beside the target
   int stagingFd = -1;

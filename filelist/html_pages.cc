@@ -66,9 +66,8 @@ std::string Figures(const Counters& c) {
 }
 
 void AppendSummaryCells(std::string& out, const Counters& c) {
-  out += "<td class=\"num\">" + GroupedNumber(c.Files) + "</td><td class=\"num\" data-kib=\"" +
-         std::to_string(c.K) + "\">" + HumanSize(c.K * 1024) + "</td><td class=\"num\">" +
-         GroupedNumber(c.Downloads) + "</td>";
+  out += "<td class=\"num\">" + GroupedNumber(c.Files) + "</td><td class=\"num\" data-kib=\"" + std::to_string(c.K) +
+         "\">" + HumanSize(c.K * 1024) + "</td><td class=\"num\">" + GroupedNumber(c.Downloads) + "</td>";
 }
 
 std::string Link(const std::string& href, const char* text, const char* extra = "") {
@@ -92,8 +91,8 @@ std::string DirPageStart(const RunFacts& facts, const ListedDir& dir, int64_t pa
   std::string title = "Directory: " + HtmlText(dir.name) + " \u2013 " + HtmlText(facts.bbsName);
   if (page > 1) title += " (page " + std::to_string(page) + ")";
   std::string out = PageHead(title);
-  out += "<header>\n<p><a href=\"index.html\">" + HtmlText(facts.bbsName) + "</a></p>\n<h1>Directory: " +
-         HtmlText(dir.name) + "</h1>\n<p>" + Figures(dir.stats) + "</p>\n</header>\n";
+  out += "<header>\n<p><a href=\"index.html\">" + HtmlText(facts.bbsName) +
+         "</a></p>\n<h1>Directory: " + HtmlText(dir.name) + "</h1>\n<p>" + Figures(dir.stats) + "</p>\n</header>\n";
   return out;
 }
 
@@ -158,9 +157,10 @@ std::string IndexPage(const RunFacts& facts, const std::vector<bool>& hasPages) 
     }
     out += "</pre>\n";
   }
-  out += "<h2>Summary of directories</h2>\n<div class=\"scroll\">\n<table class=\"summary filterable\">\n"
-         "<thead><tr><th>Directory</th><th class=\"num\">Files</th><th class=\"num\">Size</th>"
-         "<th class=\"num\">Downloads</th></tr></thead>\n<tbody>\n";
+  out +=
+      "<h2>Summary of directories</h2>\n<div class=\"scroll\">\n<table class=\"summary filterable\">\n"
+      "<thead><tr><th>Directory</th><th class=\"num\">Files</th><th class=\"num\">Size</th>"
+      "<th class=\"num\">Downloads</th></tr></thead>\n<tbody>\n";
   for (const ListedDir& dir : facts.summary) {
     out += "<tr><td>";
     if (dir.number < hasPages.size() && hasPages[dir.number])
@@ -172,8 +172,7 @@ std::string IndexPage(const RunFacts& facts, const std::vector<bool>& hasPages) 
     out += "</tr>\n";
   }
   const size_t listed = facts.summary.size();
-  out += "</tbody>\n<tfoot><tr><td>" + std::to_string(listed) + (listed == 1 ? " directory" : " directories") +
-         "</td>";
+  out += "</tbody>\n<tfoot><tr><td>" + std::to_string(listed) + (listed == 1 ? " directory" : " directories") + "</td>";
   AppendSummaryCells(out, SummarySums(facts.summary));
   out += "</tr></tfoot>\n</table>\n</div>\n";
   out += "<h2>Totals of " + board + "</h2>\n<p>" + std::to_string(facts.highestDir + 1) + " directories, " +

@@ -104,8 +104,8 @@ void PutNavigation(HtmlWriter& html) {
   for (int64_t i = 0; i < count && !html.failed; ++i) {
     HtmlPage& page = html.pages[static_cast<size_t>(i)];
     const std::string nav = DirPageNav(html.dir.number, i + 1, count);
-    const int fd = page.fd >= 0 ? page.fd
-                                : openat(html.folder.stagingFd, page.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        page.fd >= 0 ? page.fd : openat(html.folder.stagingFd, page.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     page.fd = -1;
     const bool ok = fd >= 0 && WriteAll(fd, nav.data(), nav.size(), page.topNav) &&
                     WriteAll(fd, nav.data(), nav.size(), page.footNav);
@@ -179,7 +179,8 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
   int fd = -1;
   if (CreatePage(html, "index.html", fd)) {
     const std::string page = IndexPage(html.facts, html.hasPages);
-    if (!WriteAll(fd, page.data(), page.size(), -1)) Fail(html, std::string("index.html cannot be written: ") + std::strerror(errno));
+    if (!WriteAll(fd, page.data(), page.size(), -1))
+      Fail(html, std::string("index.html cannot be written: ") + std::strerror(errno));
     close(fd);
   }
   html.writeback.reset();  // every page's writeback started before the one sync

@@ -28,12 +28,12 @@ struct HtmlWriter {
   bool inDir = false;
   std::vector<HtmlPage> pages;
   int fd = -1;
-  std::string pending;   // written to fd when it grows large, and at the page's end
-  int64_t written = 0;   // bytes of the page already given to fd
+  std::string pending;  // written to fd when it grows large, and at the page's end
+  int64_t written = 0;  // bytes of the page already given to fd
   int64_t rowsOnPage = 0;
   WritebackQueueHandle writeback;  // finished pages start for the disk in the background
   bool failed = false;
-  std::string reason;    // why it failed
+  std::string reason;  // why it failed
   HtmlWriter() = default;
   HtmlWriter(const HtmlWriter&) = delete;
   HtmlWriter& operator=(const HtmlWriter&) = delete;

@@ -71,8 +71,8 @@ void JsonHead(JsonWriter& json, const RunFacts& facts) {
   std::string head = "{\"board\":";
   AppendJsonString(head, facts.bbsName);
   head += ",\"created\":\"" + IsoDateTime(facts.created) + "\"";
-  head += ",\"settings\":{\"layout\":\"" + std::string(facts.extended ? "extended" : "plain") + "\",\"sorted\":" +
-          Bool(facts.sorted) + ",\"last_month\":" + Bool(facts.lastMonthOnly) + ",\"private\":\"" +
+  head += ",\"settings\":{\"layout\":\"" + std::string(facts.extended ? "extended" : "plain") +
+          "\",\"sorted\":" + Bool(facts.sorted) + ",\"last_month\":" + Bool(facts.lastMonthOnly) + ",\"private\":\"" +
           PrivacyName(facts.privacy) + "\",\"codepage\":\"" + CodePageName(BoardCodePage()) + "\"";
   if (facts.newMarks) head += ",\"new_days\":" + std::to_string(facts.newDays);
   head += "}";

@@ -37,8 +37,7 @@ void BuildBatch(const SectionWay& way, const SortedList& list, size_t first, siz
   try {
     // Record number and place as one number, so that sorting them is quick.
     std::vector<uint64_t> toRead(count);
-    for (size_t i = 0; i < count; ++i)
-      toRead[i] = static_cast<uint64_t>(SortedRecordNumber(list, first + i)) << 32 | i;
+    for (size_t i = 0; i < count; ++i) toRead[i] = static_cast<uint64_t>(SortedRecordNumber(list, first + i)) << 32 | i;
     std::sort(toRead.begin(), toRead.end());
     std::vector<uint32_t> place(count), numbers(count), keptAt(count);
     for (size_t i = 0; i < count; ++i) {
@@ -81,13 +80,12 @@ void WriteLargeDirectory(const SectionWay& way, const DirRecords& records, Secti
 void WriteSortedRecords(const SectionWay& way, SortedList& list, SectionWriter& writer) {
   OrderSortedList(list);
   const size_t count = SortedCount(list);
-  ReadPartsInOrder<Batch>(
-      (count + kRecordsPerBatch - 1) / kRecordsPerBatch, PartsAheadFor(way.sinks, kBatchesAhead),
-      [&](size_t b, Batch& batch) {
-        const size_t first = b * kRecordsPerBatch;
-        BuildBatch(way, list, first, std::min(kRecordsPerBatch, count - first), batch.section);
-      },
-      [&](size_t, Batch& batch) { WritePiece(writer, batch.section); });
+  ReadPartsInOrder<Batch>((count + kRecordsPerBatch - 1) / kRecordsPerBatch, PartsAheadFor(way.sinks, kBatchesAhead),
+                          [&](size_t b, Batch& batch) {
+                            const size_t first = b * kRecordsPerBatch;
+                            BuildBatch(way, list, first, std::min(kRecordsPerBatch, count - first), batch.section);
+                          },
+                          [&](size_t, Batch& batch) { WritePiece(writer, batch.section); });
   NewSortedList(list);
   list.keys.shrink_to_fit();
   list.recordNumbers.shrink_to_fit();

@@ -9,6 +9,4 @@ Text FrameRule(char left, char fill, char right, unsigned count) {
   return Text(1, left) + Text(count, fill) + Text(1, right);
 }
 
-Text Framed(const Text& content77) {
-  return Text(1, Cp437::kVertical) + content77 + Text(1, Cp437::kVertical);
-}
+Text Framed(const Text& content77) { return Text(1, Cp437::kVertical) + content77 + Text(1, Cp437::kVertical); }

@@ -21,7 +21,8 @@ Text Number(int64_t value, unsigned width) { return Format_Real(value, 1, width,
 Text Trimmed(int64_t value, unsigned width) { return Trim_String('L', ' ', Number(value, width)); }
 
 Text CreationText(const LocalDateTime& now) {
-  const Text date = TwoDigits(now.day) + "/" + TwoDigits(now.month) + "/" + Pad_String_Left(Long_To_Text(now.year), 4, '0');
+  const Text date =
+      TwoDigits(now.day) + "/" + TwoDigits(now.month) + "/" + Pad_String_Left(Long_To_Text(now.year), 4, '0');
   const Text time = TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
   return "Listing created on " + date + " at " + time + " by ";
 }

@@ -8,8 +8,8 @@
 #include "shared/clock.h"
 #include "shared/text.h"
 
-extern const char kProgramText[];        // "QZ-VESKA v" and the version
-extern const char kCreditLine[];         // 42 characters, follows the program text
+extern const char kProgramText[];          // "QZ-VESKA v" and the version
+extern const char kCreditLine[];           // 42 characters, follows the program text
 extern const char kClosingConsoleLine1[];  // the two lines that end the console output
 extern const char kClosingConsoleLine2[];
 

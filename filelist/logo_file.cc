@@ -18,7 +18,7 @@ struct LogoReader {
   size_t filled = 0;
   size_t next = 0;
   bool atEnd = false;
-  bool failed = false;   // a read error: the file ends where it failed
+  bool failed = false;    // a read error: the file ends where it failed
   std::string failure{};  // what the read error said
 
   // The next byte, or -1 at the end of the file (a Ctrl-Z counts as the end).

@@ -35,13 +35,15 @@ bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff) {
 
 std::vector<Text> NewListHeadLines(const RunFacts& facts, const std::vector<Text>& logoBlock) {
   std::vector<Text> lines = logoBlock;
-  const std::vector<Text> head = facts.extended ? ExtendedHeadLines(facts.bbsName, facts.created)
-                                                : PlainHeadLines(facts.bbsName, facts.created);
+  const std::vector<Text> head =
+      facts.extended ? ExtendedHeadLines(facts.bbsName, facts.created) : PlainHeadLines(facts.bbsName, facts.created);
   lines.insert(lines.end(), head.begin(), head.end());
   for (const ListedDir& dir : facts.summary) lines.push_back(SummaryDirLine(facts.extended, dir.name, dir.stats));
-  for (const Text& line : SummaryEndLines(facts.extended, static_cast<int>(facts.summary.size()), SummarySums(facts.summary)))
+  for (const Text& line :
+       SummaryEndLines(facts.extended, static_cast<int>(facts.summary.size()), SummarySums(facts.summary)))
     lines.push_back(line);
-  for (const Text& line : TotalsLines(facts.extended, facts.bbsName, facts.highestDir, facts.totals)) lines.push_back(line);
+  for (const Text& line : TotalsLines(facts.extended, facts.bbsName, facts.highestDir, facts.totals))
+    lines.push_back(line);
   lines.push_back("");
   lines.push_back("");
   for (const Text& line : DetailBannerLines(facts.extended, facts.bbsName)) lines.push_back(line);

@@ -14,8 +14,8 @@
 #include "filelist/work_pool.h"
 
 struct ReadAhead {
-  size_t budget = 1;                    // what the waiting parts may cost together
-  std::function<size_t(size_t)> cost;   // of part i; one each when empty
+  size_t budget = 1;                   // what the waiting parts may cost together
+  std::function<size_t(size_t)> cost;  // of part i; one each when empty
 };
 
 // read(i, Part&) on a worker; use(i, Part&) on the calling thread in order.

@@ -26,8 +26,8 @@ void TakeRange(const SelectionRules& rules, const SharedFile& fildir, int64_t fi
 
 // Copies the records that pass the chain test, as the block they came in
 // is gone by the time they are handed on.
-bool ReadChain(const SelectionRules& rules, const SharedFile& fildir, unsigned dir, const uint32_t* numbers, size_t count,
-               KeptRecords& kept) {
+bool ReadChain(const SelectionRules& rules, const SharedFile& fildir, unsigned dir, const uint32_t* numbers,
+               size_t count, KeptRecords& kept) {
   return ForEachListedRecord(fildir, numbers, count, PastTheEnd::EndsList, [&](size_t i, const uint8_t* raw) {
     if (PassesChainTest(ReadFildirRecordWithoutTexts(raw), dir, rules)) Keep(kept, ListedRecordOfRaw(raw, numbers[i]));
   });
@@ -85,13 +85,15 @@ bool TakeListedRecords(const SelectionRules& rules, const SharedFile& fildir, co
   if (records.chainRead != nullptr) {
     const std::vector<KeptRef>& refs = *records.chainRead;
     const std::vector<KeptRecords>& stores = *records.chainStores;
-    TakeKept(first, count, [&](size_t i) { return KeptRecordAt(stores[refs[i].store], refs[i].index); }, take);
+    TakeKept(
+        first, count, [&](size_t i) { return KeptRecordAt(stores[refs[i].store], refs[i].index); }, take);
     return true;
   }
   KeptRecords kept;
   ReserveKept(kept, count);
   const bool whole = ReadChain(rules, fildir, records.dir, records.chainToRead->data() + first, count, kept);
-  TakeKept(0, KeptCount(kept), [&](size_t i) { return KeptRecordAt(kept, i); }, take);
+  TakeKept(
+      0, KeptCount(kept), [&](size_t i) { return KeptRecordAt(kept, i); }, take);
   return whole;
 }
 

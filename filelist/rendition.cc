@@ -63,11 +63,16 @@ void AppendIsoDate(std::string& out, const CalendarDate& date) {
     return;
   }
   const int y = date.year, m = date.month, d = date.day;
-  const char text[10] = {static_cast<char>('0' + y / 1000),     static_cast<char>('0' + y / 100 % 10),
-                         static_cast<char>('0' + y / 10 % 10),  static_cast<char>('0' + y % 10),
-                         '-',                                   static_cast<char>('0' + m / 10),
-                         static_cast<char>('0' + m % 10),       '-',
-                         static_cast<char>('0' + d / 10),       static_cast<char>('0' + d % 10)};
+  const char text[10] = {static_cast<char>('0' + y / 1000),
+                         static_cast<char>('0' + y / 100 % 10),
+                         static_cast<char>('0' + y / 10 % 10),
+                         static_cast<char>('0' + y % 10),
+                         '-',
+                         static_cast<char>('0' + m / 10),
+                         static_cast<char>('0' + m % 10),
+                         '-',
+                         static_cast<char>('0' + d / 10),
+                         static_cast<char>('0' + d % 10)};
   out.append(text, sizeof text);
 }
 
@@ -85,8 +90,7 @@ void AppendNumber(std::string& out, int64_t n) {
 
 std::string IsoDateTime(const LocalDateTime& m) {
   char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", m.year, m.month, m.day, m.hour, m.minute,
-                m.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", m.year, m.month, m.day, m.hour, m.minute, m.second);
   return text;
 }
 

@@ -34,7 +34,7 @@ struct ListedFile {
   int32_t size = 0;       // bytes
   int32_t downloads = 0;  // the full count
   bool privateFile = false;
-  bool isNew = false;     // within --new-days (never without it)
+  bool isNew = false;  // within --new-days (never without it)
 };
 
 enum class PrivacySetting : uint8_t { kPublic, kBoth, kPrivateOnly };
@@ -48,9 +48,9 @@ struct RunFacts {
   bool lastMonthOnly = false;
   PrivacySetting privacy = PrivacySetting::kPublic;
   int highestDir = 0;
-  Counters totals;                // the whole file database
+  Counters totals;                 // the whole file database
   std::vector<ListedDir> summary;  // the summary's directories, in its order
-  bool newMarks = false;          // --new-days given
+  bool newMarks = false;           // --new-days given
   int newDays = 0;
 };
 

@@ -11,8 +11,8 @@
 #include "filelist/listing_head.h"
 #include "filelist/logo_file.h"
 #include "filelist/renditions.h"
-#include "filelist/run_state.h"
 #include "filelist/run_check.h"
+#include "filelist/run_state.h"
 #include "filelist/run_summary.h"
 #include "filelist/statistics_pass.h"
 #include "filelist/veska_options.h"
@@ -63,8 +63,7 @@ void LoadConfiguration(RunState& run) {
   const Text& name = run.ConfigFileName;
 
   if (GetFileSize(name) == static_cast<int32_t>(kOldConfigRecordSize))
-    Stop({"", "Configuration file " + name + " must be converted!", "", "Type \"qz-cfg " + argument + " <enter>\"",
-          ""},
+    Stop({"", "Configuration file " + name + " must be converted!", "", "Type \"qz-cfg " + argument + " <enter>\"", ""},
          CauseText("cannot use configuration file", name,
                    ReadCause(name, "the record is in the old 555-byte form; convert it with qz-cfg")));
 
@@ -155,7 +154,7 @@ void UpdateOwnEntries(RunState& run, const FilelistEntryList& entries) {
 }
 
 int Run(RunState& run) {
-  LoadDriveMap();   // a faulty drive mapping file stops the run before anything is written
+  LoadDriveMap();  // a faulty drive mapping file stops the run before anything is written
   ConsoleLine(Text(kProgramText) + ", " + kCreditLine);
   LoadConfiguration(run);
   AllocateBlocks(run);

@@ -18,7 +18,7 @@
 
 struct RunState {
   VeskaOptions Options;
-  uint64_t StartMs = 0;   // monotonic time at the start, for the summary line
+  uint64_t StartMs = 0;  // monotonic time at the start, for the summary line
   ConfigRecord Config;
   Text ConfigFileName;
 
@@ -27,8 +27,8 @@ struct RunState {
   std::unique_ptr<DirNames> Names;
   std::unique_ptr<FileOrder> Order;
   std::unique_ptr<FatTables> Fat;
-  Text BbsName;       // after the "%" substitution
-  Text DataPath;      // as MBBS holds it
+  Text BbsName;        // after the "%" substitution
+  Text DataPath;       // as MBBS holds it
   int HighestDir = 0;  // 0..255
 
   SelectionRules Rules;

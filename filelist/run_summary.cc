@@ -13,8 +13,8 @@ std::string RunSummaryLine(const RunState& run, uint64_t nowMs) {
                 static_cast<unsigned long long>(ms % 1000 / 10));
   return "qz-veska: files=" + std::to_string(run.Written.totals.Files) +
          " directories=" + std::to_string(run.Written.sections) + " kbytes=" + std::to_string(run.Written.totals.K) +
-         " downloads=" + std::to_string(run.Written.totals.Downloads) +
-         " bytes=" + std::to_string(run.FilelistBytes) + " seconds=" + seconds;
+         " downloads=" + std::to_string(run.Written.totals.Downloads) + " bytes=" + std::to_string(run.FilelistBytes) +
+         " seconds=" + seconds;
 }
 
 void WriteRunSummary(const RunState& run) {

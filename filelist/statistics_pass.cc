@@ -10,8 +10,8 @@
 #include "filelist/run_state.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
-#include "shared/open_cause.h"
 #include "shared/fildir_record.h"
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
 
 namespace {
@@ -39,9 +39,9 @@ struct PassTally {
   DirStatsTable newDirStats{};
   FilelistEntryList entries;
   std::vector<std::pair<uint32_t, uint16_t>> chainRecords;  // number and directory
-  int64_t records = 0;      // whole records examined
-  size_t blocks = 0;        // blocks read, the short last one included
-  bool endReached = false;  // a block came short: the pass ends there
+  int64_t records = 0;                                      // whole records examined
+  size_t blocks = 0;                                        // blocks read, the short last one included
+  bool endReached = false;                                  // a block came short: the pass ends there
 };
 
 void ExamineRecord(const RunState& run, const ChainStarts& starts, const unsigned char* raw, int64_t recordNumber,
@@ -107,16 +107,15 @@ PassResult RunStatisticsPass(const RunState& run) {
   // Every block up to the size FILDIR has now, and at least one.
   const size_t size = static_cast<size_t>(FileSizeBytes(fildir));
   const size_t blocks = std::max<size_t>(1, (size + kPassBlockBytes - 1) / kPassBlockBytes);
-  ReadPartsInOrder<PassTally>(
-      (blocks + kPassBlocksPerJob - 1) / kPassBlocksPerJob, kPassTalliesAhead,
-      [&](size_t job, PassTally& tally) {
-        CountBlocks(run, result.Chains.starts, fildir, job * kPassBlocksPerJob,
-                    std::min(blocks, (job + 1) * kPassBlocksPerJob), tally);
-      },
-      [&](size_t, PassTally& tally) {
-        ConsoleWrite(std::string(2 * tally.blocks, '.'));
-        AddTally(tally, result);
-      });
+  ReadPartsInOrder<PassTally>((blocks + kPassBlocksPerJob - 1) / kPassBlocksPerJob, kPassTalliesAhead,
+                              [&](size_t job, PassTally& tally) {
+                                CountBlocks(run, result.Chains.starts, fildir, job * kPassBlocksPerJob,
+                                            std::min(blocks, (job + 1) * kPassBlocksPerJob), tally);
+                              },
+                              [&](size_t, PassTally& tally) {
+                                ConsoleWrite(std::string(2 * tally.blocks, '.'));
+                                AddTally(tally, result);
+                              });
   CloseFile(fildir);
   return result;
 }

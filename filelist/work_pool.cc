@@ -39,8 +39,8 @@ struct JobBoard {
   std::condition_variable finished;  // the calling thread waits here for a job
   size_t idleWorkers = 0;
   size_t awaited = SIZE_MAX;  // the job the calling thread waits for
-  size_t next = 0;         // the first job not started
-  size_t waitingCost = 0;  // started jobs not yet used
+  size_t next = 0;            // the first job not started
+  size_t waitingCost = 0;     // started jobs not yet used
   bool stop = false;
   std::vector<char> done;
   std::vector<size_t> cost;

@@ -16,7 +16,6 @@ std::string ReadPString(const uint8_t* base, size_t offset, size_t capacity) {
   return std::string(ReadPStringView(base, offset, capacity));
 }
 
-
 void WritePString(uint8_t* base, size_t offset, size_t capacity, const std::string& text) {
   if (capacity > 255) capacity = 255;
   const size_t length = text.size() < capacity ? text.size() : capacity;

@@ -7,8 +7,8 @@
 
 // What is known of a file that a step could not use.
 struct FileCause {
-  std::string where;    // the host path the DOS name resolved to, or why it resolves to none
-  std::string reason;   // the system's reason (strerror), "busy (...)", or empty
+  std::string where;   // the host path the DOS name resolved to, or why it resolves to none
+  std::string reason;  // the system's reason (strerror), "busy (...)", or empty
 };
 
 // The program's name at the start of every line ("qz-veska").

@@ -5,9 +5,9 @@
 #include <functional>
 
 struct LocalDateTime {
-  int year;    // four digits
-  int month;   // 1..12
-  int day;     // 1..31
+  int year;   // four digits
+  int month;  // 1..12
+  int day;    // 1..31
   int hour;
   int minute;
   int second;

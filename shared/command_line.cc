@@ -68,7 +68,7 @@ ParsedArguments ParseArguments(int argc, char** argv, const std::vector<OptionSh
   // getopt_long permutes the elements it is given: it works on a copy.
   std::vector<char*> args(argv, argv + argc);
   args.push_back(nullptr);
-  optind = 0;   // a fresh scan (also of a second command line in one process)
+  optind = 0;  // a fresh scan (also of a second command line in one process)
   opterr = 0;
   for (;;) {
     const int before = optind == 0 ? 1 : optind;

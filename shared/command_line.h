@@ -13,10 +13,10 @@ using OptionField = std::variant<bool Options::*, std::string Options::*, std::v
 
 template <typename Options>
 struct OptionEntry {
-  const char* longName;    // "quiet" for --quiet
-  char shortName;          // 'q' for -q; 0 for none
-  const char* valueName;   // shown in --help for an option with a value ("NAME=VALUE"); nullptr for a flag
-  const char* help;        // one line for --help
+  const char* longName;   // "quiet" for --quiet
+  char shortName;         // 'q' for -q; 0 for none
+  const char* valueName;  // shown in --help for an option with a value ("NAME=VALUE"); nullptr for a flag
+  const char* help;       // one line for --help
   OptionField<Options> field;
 };
 
@@ -66,9 +66,12 @@ std::string ParseOptions(int argc, char** argv, const std::vector<OptionEntry<Op
   if (!parsed.error.empty()) return parsed.error;
   for (OptionFound& found : parsed.options) {
     const OptionField<Options>& field = table[found.index].field;
-    if (auto flag = std::get_if<bool Options::*>(&field)) options.**flag = true;
-    else if (auto value = std::get_if<std::string Options::*>(&field)) options.**value = found.value;
-    else (options.*std::get<std::vector<std::string> Options::*>(field)).push_back(found.value);
+    if (auto flag = std::get_if<bool Options::*>(&field))
+      options.** flag = true;
+    else if (auto value = std::get_if<std::string Options::*>(&field))
+      options.** value = found.value;
+    else
+      (options.*std::get<std::vector<std::string> Options::*>(field)).push_back(found.value);
   }
   operands = std::move(parsed.operands);
   return "";

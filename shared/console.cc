@@ -61,7 +61,8 @@ void ConsoleLineEndedElsewhere() { midLine = false; }
 
 bool ConsoleSharesStandardError() {
   if (capture != nullptr) return false;
-  struct stat out {}, err {};
+  struct stat out {
+  }, err{};
   if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) return false;
   return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 }

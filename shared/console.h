@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-void ConsoleWrite(std::string_view text);       // no line end
-void ConsoleLine(std::string_view text = {});   // text and a line end
+void ConsoleWrite(std::string_view text);      // no line end
+void ConsoleLine(std::string_view text = {});  // text and a line end
 // A line already in UTF-8 (host paths), shown as it is.
 void ConsoleUtf8Line(std::string_view text);
 

@@ -25,8 +25,7 @@ template <size_t N>
 void LoadNameTable(const MbbsConfig& cfg, unsigned split, size_t namesLow, size_t namesHigh, size_t orderLow,
                    size_t orderHigh, std::array<std::string, N>& names, std::array<uint8_t, N>& order) {
   for (unsigned i = 0; i < N; ++i) {
-    names[i] = ReadPString(cfg.data(), SplitOffset(i, split, namesLow, namesHigh, kTableNameSlot),
-                           kTableNameCapacity);
+    names[i] = ReadPString(cfg.data(), SplitOffset(i, split, namesLow, namesHigh, kTableNameSlot), kTableNameCapacity);
     order[i] = ReadU8(cfg.data(), SplitOffset(i, split, orderLow, orderHigh, 1));
   }
 }
@@ -78,8 +77,8 @@ void LoadFatTables(const MbbsConfig& cfg, FatTables& tables, bool& found) {
     StopWithCorruptFilfat(cfg, error.what);
   }
   if (got < kFilfatMinimumSize)
-    StopWithCorruptFilfat(cfg, std::to_string(got) + " bytes, its three tables need " +
-                                   std::to_string(kFilfatMinimumSize));
+    StopWithCorruptFilfat(cfg,
+                          std::to_string(got) + " bytes, its three tables need " + std::to_string(kFilfatMinimumSize));
   ReadFatRecord(raw.data(), tables.FATstart);
   ReadFatRecord(raw.data() + kFatRecordSize, tables.FATfinish);
   ReadFatRecord(raw.data() + 2 * kFatRecordSize, tables.FATextend);

@@ -20,7 +20,7 @@ using ConfOrder = std::array<uint8_t, kConfCount>;      // entry p: conference a
 // The entry for directory d is at index d + 1; index 0 belongs to no
 // directory. Use FatEntryOf rather than indexing by hand.
 constexpr size_t kFatEntries = 257;
-constexpr size_t kFatRecordSize = 4 * kFatEntries;        // 1028
+constexpr size_t kFatRecordSize = 4 * kFatEntries;         // 1028
 constexpr size_t kFilfatMinimumSize = 3 * kFatRecordSize;  // 3084
 
 struct FatTables {

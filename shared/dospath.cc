@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr int kMaxLinks = 40;   // as many as the kernel follows in one path
+constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
 
 struct Component {
   std::string name;
-  bool foldCase;   // a DOS component: case variants match; link targets and mappings match exactly
+  bool foldCase;  // a DOS component: case variants match; link targets and mappings match exactly
 };
 
 // The walk's position: an open folder, its host path, and what is left to walk.
@@ -341,8 +341,7 @@ std::string FailureText(const PathOutcome& outcome) {
   switch (outcome.failure) {
     case PathFailure::kNone: return "resolved";
     case PathFailure::kNoName: return "no name given";
-    case PathFailure::kDriveNotMapped:
-      return DriveNotMappedText(outcome.drive);
+    case PathFailure::kDriveNotMapped: return DriveNotMappedText(outcome.drive);
     case PathFailure::kMissing: return std::strerror(ENOENT);
     case PathFailure::kForeignLink:
       return "a link owned by " + UserText(outcome.linkOwner) +

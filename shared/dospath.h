@@ -18,26 +18,26 @@
 // Why a name could not be resolved or opened.
 enum class PathFailure {
   kNone,
-  kNoName,              // the name is empty
-  kDriveNotMapped,      // "X:" without $QZ_DRIVE_X
-  kMissing,             // a component does not exist
-  kForeignLink,         // a link owned by someone other than root or the running user
-  kLinkLoop,            // more links on the way than are followed (40)
-  kNotRegularFile,      // a folder, device, FIFO or socket where a board file is read or replaced
-  kSharingConflict,     // another open's sharing mode refuses this one
-  kChanged,             // the entry was replaced between its look-up and its open
-  kSystemError,         // a look-up or open failed otherwise: see error
+  kNoName,           // the name is empty
+  kDriveNotMapped,   // "X:" without $QZ_DRIVE_X
+  kMissing,          // a component does not exist
+  kForeignLink,      // a link owned by someone other than root or the running user
+  kLinkLoop,         // more links on the way than are followed (40)
+  kNotRegularFile,   // a folder, device, FIFO or socket where a board file is read or replaced
+  kSharingConflict,  // another open's sharing mode refuses this one
+  kChanged,          // the entry was replaced between its look-up and its open
+  kSystemError,      // a look-up or open failed otherwise: see error
 };
 
 // How far a resolution got and, when it failed, why: enough for one line on
 // standard error ("C:\BBS\FILDIR (/srv/bbs/FILDIR): Permission denied").
 struct PathOutcome {
   PathFailure failure = PathFailure::kNone;
-  int error = 0;            // errno of kSystemError
-  std::string hostPath;     // the host path reached: the entry's, or where the walk stopped
-  uid_t linkOwner = 0;      // kForeignLink: owner of the link at hostPath
-  mode_t fileType = 0;      // kNotRegularFile: S_IFMT bits of the entry at hostPath
-  char drive = 0;           // kDriveNotMapped: the letter, upper case
+  int error = 0;         // errno of kSystemError
+  std::string hostPath;  // the host path reached: the entry's, or where the walk stopped
+  uid_t linkOwner = 0;   // kForeignLink: owner of the link at hostPath
+  mode_t fileType = 0;   // kNotRegularFile: S_IFMT bits of the entry at hostPath
+  char drive = 0;        // kDriveNotMapped: the letter, upper case
 
   bool ok() const { return failure == PathFailure::kNone; }
 };
@@ -60,10 +60,10 @@ bool CountsAsFound(const PathOutcome& outcome);
 // descriptors; moved, never copied.
 struct ResolvedEntry {
   PathOutcome outcome;
-  int dirFd = -1;       // O_PATH descriptor of the folder that holds the entry
-  std::string name;     // the entry's name in that folder
-  int entryFd = -1;     // O_PATH descriptor of the entry; -1 when it does not exist (a create)
-  struct stat st {};    // the entry's status (lstat) when it exists; never a link
+  int dirFd = -1;     // O_PATH descriptor of the folder that holds the entry
+  std::string name;   // the entry's name in that folder
+  int entryFd = -1;   // O_PATH descriptor of the entry; -1 when it does not exist (a create)
+  struct stat st {};  // the entry's status (lstat) when it exists; never a link
 
   ResolvedEntry() = default;
   ResolvedEntry(ResolvedEntry&& other) noexcept;
@@ -98,7 +98,7 @@ int OpenEntry(ResolvedEntry& entry, int flags);
 // outcome says why) when it cannot be.
 struct OpenedHostFile {
   PathOutcome outcome;
-  int fd = -1;   // the caller closes it
+  int fd = -1;  // the caller closes it
 };
 OpenedHostFile OpenTrustedHostFile(const std::string& hostPath);
 

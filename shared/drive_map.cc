@@ -110,7 +110,7 @@ bool ParseDriveMap(std::string_view text, DriveFolders& folders, std::string& er
 }
 
 bool ReadDriveMapFile(const std::string& path, DriveFolders& folders, std::string& error) {
-  const OpenedHostFile opened = OpenTrustedHostFile(path);   // the link rule, regular files only
+  const OpenedHostFile opened = OpenTrustedHostFile(path);  // the link rule, regular files only
   if (opened.fd < 0) {
     error = FailureText(opened.outcome);
     return false;

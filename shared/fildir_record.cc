@@ -53,5 +53,3 @@ int32_t PackedFileDate(const FildirRecord& record) {
   const int fullYear = record.Year < 70 ? 2000 + record.Year : 1900 + record.Year;
   return PackDosDateTime(fullYear, record.Month, record.Day, 0, 0, 0);
 }
-
-

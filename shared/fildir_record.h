@@ -16,7 +16,7 @@ constexpr size_t Listable = 138, MarkWord = 139;
 constexpr size_t kFileNameCapacity = 12, kFilePathCapacity = 60, kDescriptionCapacity = 40;
 
 struct FildirRecord {
-  std::string FileName;      // empty = empty slot
+  std::string FileName;  // empty = empty slot
   std::string FilePath;
   std::string Description;
   uint8_t Year = 0, Month = 0, Day = 0;      // FileDate; year below 70 is 2000 + year

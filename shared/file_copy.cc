@@ -39,7 +39,8 @@ ssize_t StableRead(int fd, std::vector<char>& buffer, std::vector<char>& again, 
 
 // The copy's new file is no more open to others than its source.
 void LimitModeToSource(int sourceFd, int destFd) {
-  struct stat source {}, dest {};
+  struct stat source {
+  }, dest{};
   if (fstat(sourceFd, &source) == 0 && fstat(destFd, &dest) == 0 && (dest.st_mode & ~source.st_mode & 0777) != 0)
     fchmod(destFd, dest.st_mode & source.st_mode & 0777);
 }
@@ -58,11 +59,11 @@ uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceM
   LimitModeToSource(in.fd, out.fd);
 
   std::vector<char> buffer(kCopyBufferSize), again(kCopyBufferSize);
-  bool complete = true;   // every byte read was written, and no read failed
+  bool complete = true;  // every byte read was written, and no read failed
   int64_t offset = 0;
   for (;;) {
     ssize_t n = StableRead(in.fd, buffer, again, offset);
-    if (n < 0) complete = false;   // a read error ends the copy; it is reported as a short write
+    if (n < 0) complete = false;  // a read error ends the copy; it is reported as a short write
     if (n <= 0) break;
     const ssize_t m = pwrite(out.fd, buffer.data(), static_cast<size_t>(n), offset);
     if (m != n) {
@@ -76,7 +77,7 @@ uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceM
   const bool stamped = fstat(in.fd, &st) == 0;
   CloseFile(in);
   if (!complete) {
-    AbandonFile(out);   // the previous destination stays as it was
+    AbandonFile(out);  // the previous destination stays as it was
     return kCopyShortWrite;
   }
   if (recordSize != 0 && offset % recordSize != 0 && out.replacesFile) {
@@ -107,4 +108,3 @@ uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest,
                              uint32_t recordSize) {
   return Copy(source, dest, sourceMode, false, recordSize);
 }
-

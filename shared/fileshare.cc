@@ -180,7 +180,7 @@ void KeepOwnership(const SharedFile& f, const struct stat& old) {
   const std::string where = f.name + ": " + f.targetPath;
   if (old.st_uid != 0 && old.st_uid != geteuid()) {
     ReportCause(where + " was owned by " + UserText(old.st_uid) + ", not root or the running user: the new file is " +
-           OwnerText(f.fd));
+                OwnerText(f.fd));
     return;
   }
   struct stat now {};
@@ -188,7 +188,7 @@ void KeepOwnership(const SharedFile& f, const struct stat& old) {
       fchown(f.fd, old.st_uid, old.st_gid) != 0) {
     const std::string why = ErrnoText();
     ReportCause(where + ": cannot keep owner " + UserText(old.st_uid) + " and group " + GroupText(old.st_gid) + " (" +
-           why + "): the new file is " + OwnerText(f.fd));
+                why + "): the new file is " + OwnerText(f.fd));
   }
   fchmod(f.fd, old.st_mode & 07777);
 }
@@ -327,7 +327,7 @@ bool CreateShared(SharedFile& f, uint32_t recordSize, int32_t retries, uint32_t 
 }
 
 bool OpenTextShared(SharedFile& f, int32_t retries, uint32_t delayMs) {
-  return OpenShared(f, 1, 0x00, retries, delayMs);   // read-only, compatibility mode
+  return OpenShared(f, 1, 0x00, retries, delayMs);  // read-only, compatibility mode
 }
 
 bool CreateTextShared(SharedFile& f, int32_t retries, uint32_t delayMs) { return CreateShared(f, 1, retries, delayMs); }
@@ -435,7 +435,7 @@ void AbandonFile(SharedFile& f) {
 }
 
 int32_t GetFileSize(const std::string& name) {
-  if (name.empty()) return -1;   // no file named: the size of standard input means nothing
+  if (name.empty()) return -1;  // no file named: the size of standard input means nothing
   SharedFile f(name);
   if (!OpenShared(f, 1, kReadDenyNone, 1, 1)) return -1;
   const int64_t size = FileSizeBytes(f);

@@ -27,25 +27,25 @@ constexpr uint8_t kReadWriteDenyWrite = 0x22;
 // An open file. Plain data; the destructor only releases what is still held
 // (closes the descriptor, removes the temporary file of an unfinished create).
 struct SharedFile {
-  std::string name;            // the DOS name as given; empty = standard stream
-  uint32_t recordSize = 1;     // bytes per record for the record operations
+  std::string name;         // the DOS name as given; empty = standard stream
+  uint32_t recordSize = 1;  // bytes per record for the record operations
   int fd = -1;
   bool standardStream = false;
-  bool created = false;        // made by a create: written beside its target, renamed over it on close
-  int dirFd = -1;              // a create's folder, which holds the file being written and its target
-  std::string tempName;        // name of the file being written in dirFd; empty while it has no name
-  std::string targetName;      // name it takes in dirFd on close
-  std::string targetPath;      // host path of the target, for messages
-  bool replacesFile = false;   // a create whose target existed
-  std::string writeBuffer;     // pending output (text files, 20000 bytes)
-  int64_t position = 0;        // byte position for the record operations
-  int lockFd = -1;             // a create's hold on the file it replaces (its sharing locks)
-  bool seekable = true;        // false for pipes and terminals: plain read and write
-  WriteBehindHandle syncer;    // a created file's background syncs while it is written
+  bool created = false;       // made by a create: written beside its target, renamed over it on close
+  int dirFd = -1;             // a create's folder, which holds the file being written and its target
+  std::string tempName;       // name of the file being written in dirFd; empty while it has no name
+  std::string targetName;     // name it takes in dirFd on close
+  std::string targetPath;     // host path of the target, for messages
+  bool replacesFile = false;  // a create whose target existed
+  std::string writeBuffer;    // pending output (text files, 20000 bytes)
+  int64_t position = 0;       // byte position for the record operations
+  int lockFd = -1;            // a create's hold on the file it replaces (its sharing locks)
+  bool seekable = true;       // false for pipes and terminals: plain read and write
+  WriteBehindHandle syncer;   // a created file's background syncs while it is written
   // Given every byte WriteBytes and WriteTextLine write, in order (the
   // FILELIST's text for its UTF-8 copy); empty for none.
   std::function<void(std::string_view bytes)> mirror;
-  PathOutcome outcome;         // how the last open or create found the name: why it failed, where
+  PathOutcome outcome;  // how the last open or create found the name: why it failed, where
 
   SharedFile() = default;
   explicit SharedFile(std::string dosName) : name(std::move(dosName)) {}
@@ -72,19 +72,19 @@ bool CreateTextShared(SharedFile& f, int32_t retries, uint32_t delayMs);
 
 // Byte and record I/O on an open file. Failures raise IoError (program_exit.h):
 // 100 for a read that cannot be completed, 101 for a write.
-size_t ReadBytes(SharedFile& f, void* buffer, size_t count);       // up to count; fewer at end of file
+size_t ReadBytes(SharedFile& f, void* buffer, size_t count);  // up to count; fewer at end of file
 // Positioned: the position does not move, and nothing of the file changes;
 // IoError 100 while writes to the file are still buffered.
 size_t ReadBytesAt(const SharedFile& f, int64_t offset, void* buffer, size_t count);
-void ReadRecord(SharedFile& f, uint8_t* record);                   // one whole record or IoError 100
-void WriteRecord(SharedFile& f, const uint8_t* record);            // one whole record or IoError 101
-void WriteBytes(SharedFile& f, const void* data, size_t count);    // buffered; IoError 101
-void WriteTextLine(SharedFile& f, std::string_view line);         // line + CR LF, buffered
+void ReadRecord(SharedFile& f, uint8_t* record);                 // one whole record or IoError 100
+void WriteRecord(SharedFile& f, const uint8_t* record);          // one whole record or IoError 101
+void WriteBytes(SharedFile& f, const void* data, size_t count);  // buffered; IoError 101
+void WriteTextLine(SharedFile& f, std::string_view line);        // line + CR LF, buffered
 void SeekRecord(SharedFile& f, int64_t record);
 int64_t FilePosRecords(const SharedFile& f);
 int64_t FileSizeBytes(SharedFile& f);
-int64_t FileSizeRecords(SharedFile& f);                            // whole records only
-bool EndOfFile(SharedFile& f);                                     // no whole record left at the position
+int64_t FileSizeRecords(SharedFile& f);  // whole records only
+bool EndOfFile(SharedFile& f);           // no whole record left at the position
 // Flushes and closes. A created file is synced and renamed over its target.
 // Write errors raise IoError 101.
 //
@@ -100,6 +100,6 @@ void AbandonFile(SharedFile& f);
 // handed to the disk early as WriteBytes does with its own.
 void StartWriteBack(SharedFile& f, int64_t from, int64_t to);
 
-int32_t GetFileSize(const std::string& name);   // -1 when it cannot be opened
+int32_t GetFileSize(const std::string& name);  // -1 when it cannot be opened
 bool FileExists(const std::string& name);
 bool DeleteFile(const std::string& name);

@@ -24,7 +24,7 @@ constexpr size_t ConfNamesHigh = 11769, ConfOrderHigh = 18849;  // conferences 7
 }  // namespace MbbsOffset
 
 constexpr size_t kBbsNameCapacity = 255, kDataPathCapacity = 255;
-constexpr size_t kTableNameSlot = 31;  // length byte + 30 characters
+constexpr size_t kTableNameSlot = 31;    // length byte + 30 characters
 constexpr uint16_t kOldMbbsVersion = 8;  // MBBS older than v10.0
 constexpr uint16_t kMaxDirNumber = 255, kMaxConfNumber = 225;
 

@@ -86,7 +86,7 @@ std::string UnresolvedReason(const std::string& where) {
 // root, or the current folder.
 std::string BaseFolder(const std::string& drive) {
   if (drive.size() == 2) {
-    return DriveFolder(drive[0]);   // "" when the drive is not mapped
+    return DriveFolder(drive[0]);  // "" when the drive is not mapped
   }
   if (!drive.empty()) return "/";
   char cwd[4096];
@@ -159,8 +159,8 @@ FileCause CreateCause(const std::string& dosName) {
   if (dosName.empty() || UnmappedDrive(dosName) != 0) return cause;
   ResolvedEntry entry = ResolveCreateEntry(dosName);
   if (!entry.outcome.ok()) {
-    cause.reason = RefusedByTheLinkRule(entry.outcome) ? FailureText(entry.outcome)
-                                                       : UnresolvedReason(FolderOf(cause.where));
+    cause.reason =
+        RefusedByTheLinkRule(entry.outcome) ? FailureText(entry.outcome) : UnresolvedReason(FolderOf(cause.where));
     return cause;
   }
   if (entry.exists()) {

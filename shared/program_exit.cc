@@ -11,9 +11,7 @@ void EndProgram(int code) {
   throw ProgramExit{code};
 }
 
-void RaiseIoError(int code, const std::string& file, const std::string& what) {
-  throw IoError{code, file, what};
-}
+void RaiseIoError(int code, const std::string& file, const std::string& what) { throw IoError{code, file, what}; }
 
 int RunProgram(const char* programName, int (*body)(int argc, char** argv), int argc, char** argv) {
   int code = 0;

@@ -11,8 +11,8 @@ struct ProgramExit {
 // An unexpected I/O error: exit code 100 (short read) or 101 (failed write).
 struct IoError {
   int code;
-  std::string file;   // the DOS name of the file
-  std::string what;   // what failed, for the one line on standard error
+  std::string file;  // the DOS name of the file
+  std::string what;  // what failed, for the one line on standard error
 };
 
 [[noreturn]] void EndProgram(int code);

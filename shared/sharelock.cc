@@ -28,7 +28,7 @@ bool LockedByOthers(int fd, off_t start, off_t length) {
   probe.l_whence = SEEK_SET;
   probe.l_start = start;
   probe.l_len = length;
-  if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return true;   // cannot tell: count as busy
+  if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return true;  // cannot tell: count as busy
   return probe.l_type != F_UNLCK;
 }
 
@@ -59,15 +59,15 @@ bool AcquireShareLock(int fd, const ShareMode& mode) {
   const struct {
     bool wanted;
     off_t byte;
-  } mine[] = {{mode.read, kHasRead}, {mode.write, kHasWrite}, {mode.denyRead, kDeniesRead}, {mode.denyWrite, kDeniesWrite}};
+  } mine[] = {
+      {mode.read, kHasRead}, {mode.write, kHasWrite}, {mode.denyRead, kDeniesRead}, {mode.denyWrite, kDeniesWrite}};
   bool ok = true;
   for (const auto& m : mine)
     if (m.wanted && !SetLock(fd, F_RDLCK, m.byte, 1)) ok = false;
   if (ok) {
-    const bool conflict = (mode.read && LockedByOthers(fd, kDeniesRead, 1)) ||
-                          (mode.write && LockedByOthers(fd, kDeniesWrite, 1)) ||
-                          (mode.denyRead && LockedByOthers(fd, kHasRead, 1)) ||
-                          (mode.denyWrite && LockedByOthers(fd, kHasWrite, 1));
+    const bool conflict =
+        (mode.read && LockedByOthers(fd, kDeniesRead, 1)) || (mode.write && LockedByOthers(fd, kDeniesWrite, 1)) ||
+        (mode.denyRead && LockedByOthers(fd, kHasRead, 1)) || (mode.denyWrite && LockedByOthers(fd, kHasWrite, 1));
     ok = !conflict;
   }
   if (!ok) SetLock(fd, F_UNLCK, kLockBase, 4);

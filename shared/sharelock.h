@@ -9,8 +9,8 @@
 #include <cstdint>
 
 struct ShareMode {
-  bool read = false, write = false;           // access asked for
-  bool denyRead = false, denyWrite = false;   // sharing granted to others
+  bool read = false, write = false;          // access asked for
+  bool denyRead = false, denyWrite = false;  // sharing granted to others
 };
 
 // Decodes a DOS access-and-sharing byte: access in bits 0-2 (0 read, 1 write,

@@ -24,7 +24,7 @@ const char* StartupFailure(unsigned dosVersion, bool processorOk, bool sharingOk
 }
 
 void CheckSystem() {
-  constexpr unsigned kVersionStandIn = 500;   // no DOS here: its checks stand for a current one
+  constexpr unsigned kVersionStandIn = 500;  // no DOS here: its checks stand for a current one
   const char* failure = StartupFailure(kVersionStandIn, true, ShareLocksWork());
   if (failure == nullptr) return;
   {

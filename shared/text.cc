@@ -121,7 +121,7 @@ int32_t Text_To_Long(const Text& s) {
   for (char c : s) {
     if (!IsDigit(c)) return 0;
     value = value * 10 + (c - '0');
-    if (value > INT32_MAX) return 0;   // not a 32-bit number
+    if (value > INT32_MAX) return 0;  // not a 32-bit number
   }
   return static_cast<int32_t>(value);
 }
@@ -146,7 +146,7 @@ constexpr unsigned kFixedDecimals = 20;
 // negative, 0 or positive.
 int CompareScaledWithSix(unsigned __int128 c, unsigned t, unsigned __int128 den) {
   if (c == 0) return -1;
-  if (t >= 20) return 1;   // 10^20 exceeds 6 x any 63-bit denominator
+  if (t >= 20) return 1;  // 10^20 exceeds 6 x any 63-bit denominator
   for (unsigned i = 0; i < t; ++i) c *= 10;
   const unsigned __int128 six = 6 * den;
   return c < six ? -1 : (c == six ? 0 : 1);
@@ -196,7 +196,7 @@ Text Format_Real(int64_t numerator, int64_t denominator, unsigned width, unsigne
   const unsigned kept = decimals < kFixedDecimals ? decimals : kFixedDecimals;
   const unsigned t = decimals - kept + 1;
 
-  Text digits = std::to_string(static_cast<uint64_t>(magnitude / den));   // Z, whole part first
+  Text digits = std::to_string(static_cast<uint64_t>(magnitude / den));  // Z, whole part first
   unsigned __int128 r = magnitude % den;
   for (unsigned i = 0; i < kept; ++i) {
     r *= 10;
@@ -274,8 +274,10 @@ uint16_t Day_Number(const Text& dateText, int form) {
     case 4: year = DigitsValue(dateText, 3, 6); break;
     default: year = DigitsValue(dateText, 5, 6); break;
   }
-  if (year < 78) year += 2000;
-  else if (year < 1000) year += 1900;
+  if (year < 78)
+    year += 2000;
+  else if (year < 1000)
+    year += 1900;
 
   if (year == 1900 && month <= 2) return static_cast<uint16_t>(month == 1 ? day - 1 : day + 30);
   int32_t m, y;

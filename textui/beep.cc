@@ -12,10 +12,6 @@ void Beep() {
   if (Bell_Output) Bell_Output();
 }
 
-int Beep_Count() {
-  return Beeps;
-}
+int Beep_Count() { return Beeps; }
 
-void Reset_Beep_Count() {
-  Beeps = 0;
-}
+void Reset_Beep_Count() { Beeps = 0; }

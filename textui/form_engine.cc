@@ -39,8 +39,7 @@ std::string Field_Error_Text(int code, int value) {
   const std::string n = std::to_string(value);
   switch (code) {
     case 1: return "Error 1: Invalid value of " + n + " in Create_Fields with a MaxInputFields of 14";
-    case 2:
-      return "Error 2 : Insufficient Memory on Heap. Available 0. Required " + n;
+    case 2: return "Error 2 : Insufficient Memory on Heap. Available 0. Required " + n;
     case 3: return "Error 3 : Field operation not allowed before before Create_Fields";
     case 4: return "Error 4 : Field ID: " + n + " out of range";
     case 5: return "Error 5 : cannot change fields, invalid target field ID: " + n;
@@ -97,8 +96,8 @@ void Set_Key_Hook(KeyHookProc hook) { FormTable.KeyHook = std::move(hook); }
 void Set_Leave_Hook(LeaveHookProc hook) { FormTable.LeaveHook = std::move(hook); }
 void Set_Insert_Hook(InsertHookProc hook) { FormTable.InsertHook = std::move(hook); }
 
-void Set_Field_Colors(uint8_t activeFg, uint8_t activeBg, uint8_t inactiveFg, uint8_t inactiveBg,
-                      uint8_t messageFg, uint8_t messageBg) {
+void Set_Field_Colors(uint8_t activeFg, uint8_t activeBg, uint8_t inactiveFg, uint8_t inactiveBg, uint8_t messageFg,
+                      uint8_t messageBg) {
   FormTable.ActiveFg = activeFg;
   FormTable.ActiveBg = activeBg;
   FormTable.InactiveFg = inactiveFg;
@@ -107,8 +106,7 @@ void Set_Field_Colors(uint8_t activeFg, uint8_t activeBg, uint8_t inactiveFg, ui
   FormTable.MessageBg = messageBg;
 }
 
-void Add_Field(uint8_t id, uint8_t up, uint8_t down, uint8_t previous, uint8_t next, uint8_t column,
-               uint8_t row) {
+void Add_Field(uint8_t id, uint8_t up, uint8_t down, uint8_t previous, uint8_t next, uint8_t column, uint8_t row) {
   Check_Id(id);
   if (column < 1 || column > Screen_Columns || row < 1 || row > Screen_Rows) Field_Error(6, id);
   FieldRecord& f = Field_Record(id);
@@ -154,8 +152,7 @@ static std::string Word_Text(const FieldRecord& f, uint16_t value) {
   return std::to_string(value);
 }
 
-void Set_Word_Field(uint8_t id, uint16_t& variable, const std::string& picture, uint16_t minimum,
-                    uint16_t maximum) {
+void Set_Word_Field(uint8_t id, uint16_t& variable, const std::string& picture, uint16_t minimum, uint16_t maximum) {
   Check_Id(id);
   FieldRecord& f = Field_Record(id);
   f.Kind = kFieldWord;
@@ -209,8 +206,7 @@ void Format_Field(uint8_t id, bool active) {
     Write_At(f.Column, f.Row, FormTable.ActiveFg, FormTable.ActiveBg, Field_Display_Text(f, FormTable.FillChar));
     Goto_Cursor(f.CursorColumn, f.Row);
   } else {
-    Write_At(f.Column, f.Row, FormTable.InactiveFg, FormTable.InactiveBg,
-             Field_Display_Text(f, FormTable.FillChar));
+    Write_At(f.Column, f.Row, FormTable.InactiveFg, FormTable.InactiveBg, Field_Display_Text(f, FormTable.FillChar));
   }
 }
 

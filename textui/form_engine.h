@@ -21,9 +21,9 @@ bool Is_Open_Set(const CharSet& set);
 
 // Work a hook asks of the engine through its action byte.
 constexpr uint8_t kActionNone = 0;
-constexpr uint8_t kActionReloadField = 1;   // reload the current field from its variable
-constexpr uint8_t kActionReloadAll = 2;     // reload and redisplay every field
-constexpr uint8_t kActionReloadAllEnd = 99; // as 2, then end Process_Fields
+constexpr uint8_t kActionReloadField = 1;    // reload the current field from its variable
+constexpr uint8_t kActionReloadAll = 2;      // reload and redisplay every field
+constexpr uint8_t kActionReloadAllEnd = 99;  // as 2, then end Process_Fields
 
 // Field kinds.
 constexpr uint8_t kFieldUnbound = 0;
@@ -48,12 +48,12 @@ using InsertHookProc = std::function<void(bool insertOn)>;
 
 struct FieldRecord {
   uint8_t UpLink = 0, DownLink = 0, PrevLink = 0, NextLink = 0;  // 0 ends the form
-  uint8_t Column = 0, Row = 0;   // screen position of the first picture position
-  uint8_t CursorColumn = 0;      // screen column of the cursor while edited
-  uint8_t CursorPos = 0;         // index in Text under the cursor, 1-based (0: left of a right-justified text)
-  uint8_t Capacity = 0;          // number of input positions in Picture
-  std::string Text;              // editing buffer, at most 80 characters
-  std::string Picture;           // one character per screen position
+  uint8_t Column = 0, Row = 0;                                   // screen position of the first picture position
+  uint8_t CursorColumn = 0;                                      // screen column of the cursor while edited
+  uint8_t CursorPos = 0;  // index in Text under the cursor, 1-based (0: left of a right-justified text)
+  uint8_t Capacity = 0;   // number of input positions in Picture
+  std::string Text;       // editing buffer, at most 80 characters
+  std::string Picture;    // one character per screen position
   bool RightJustify = false;
   bool AllowEmpty = false;
   bool ZeroBlank = false;
@@ -115,17 +115,15 @@ void Set_Beep(bool on);
 void Set_Key_Hook(KeyHookProc hook);
 void Set_Leave_Hook(LeaveHookProc hook);
 void Set_Insert_Hook(InsertHookProc hook);
-void Set_Field_Colors(uint8_t activeFg, uint8_t activeBg, uint8_t inactiveFg, uint8_t inactiveBg,
-                      uint8_t messageFg, uint8_t messageBg);
-void Add_Field(uint8_t id, uint8_t up, uint8_t down, uint8_t previous, uint8_t next, uint8_t column,
-               uint8_t row);
+void Set_Field_Colors(uint8_t activeFg, uint8_t activeBg, uint8_t inactiveFg, uint8_t inactiveBg, uint8_t messageFg,
+                      uint8_t messageBg);
+void Add_Field(uint8_t id, uint8_t up, uint8_t down, uint8_t previous, uint8_t next, uint8_t column, uint8_t row);
 // Binds a string variable of the given declared capacity: storing cuts the
 // text to it. An empty picture gives a field without input positions.
 void Set_String_Field(uint8_t id, std::string& variable, unsigned capacity, const std::string& picture);
 // Binds a 16-bit word; an empty picture is "#####"; minimum 0 and maximum 0
 // give the limits 0 to 65535.
-void Set_Word_Field(uint8_t id, uint16_t& variable, const std::string& picture, uint16_t minimum,
-                    uint16_t maximum);
+void Set_Word_Field(uint8_t id, uint16_t& variable, const std::string& picture, uint16_t minimum, uint16_t maximum);
 // An open excluded set makes the field exclude the full stop.
 void Set_Field_Options(uint8_t id, uint16_t options, const CharSet& allowed, const CharSet& excluded);
 void Process_Fields(uint8_t startField);

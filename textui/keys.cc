@@ -13,7 +13,7 @@ void (*Key_Filter_Hook)(uint8_t& key) = nullptr;
 
 namespace {
 
-constexpr int Poll_Ms = 50;          // how long one pass waits before Idle_Hook runs again
+constexpr int Poll_Ms = 50;  // how long one pass waits before Idle_Hook runs again
 constexpr uint32_t Button_Pause_Ms = 200;
 
 void Do_Nothing() {}
@@ -24,9 +24,7 @@ const KeySource* Source = nullptr;
 // the event Wait_Key_Pressed waited for).
 std::optional<RawInput> Pending;
 
-const KeySource& Current_Source() {
-  return Source ? *Source : Script_Key_Source();
-}
+const KeySource& Current_Source() { return Source ? *Source : Script_Key_Source(); }
 
 bool Read_Event(RawInput& input, int waitMs) {
   if (Pending) {
@@ -78,9 +76,7 @@ bool Code_Of(const RawInput& input, uint8_t& code) {
       Extended_Key = false;
       code = input.Code;
       return true;
-    case RawKind::Extended:
-      Extended_Key = true;
-      return Map_Scan_Code(input.Code, code);
+    case RawKind::Extended: Extended_Key = true; return Map_Scan_Code(input.Code, code);
     case RawKind::Mouse:
       if (!Current_Source().Mouse_Present() || !Mouse_Code(input, code)) return false;
       Extended_Key = true;
@@ -92,9 +88,8 @@ bool Code_Of(const RawInput& input, uint8_t& code) {
 }  // namespace
 
 bool Map_Scan_Code(uint8_t s, uint8_t& code) {
-  const bool plus_128 = s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) ||
-                        (s >= 44 && s <= 50) || (s >= 59 && s <= 68) || (s >= 71 && s <= 73) ||
-                        s == 75 || s == 77 || (s >= 79 && s <= 127);
+  const bool plus_128 = s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50) ||
+                        (s >= 59 && s <= 68) || (s >= 71 && s <= 73) || s == 75 || s == 77 || (s >= 79 && s <= 127);
   if (plus_128) {
     code = static_cast<uint8_t>(s + 128);
     return true;
@@ -130,9 +125,7 @@ uint8_t Get_Key() {
   }
 }
 
-bool Key_Pressed() {
-  return Pending.has_value() || Current_Source().Waiting();
-}
+bool Key_Pressed() { return Pending.has_value() || Current_Source().Waiting(); }
 
 void Wait_Key_Pressed() {
   Show_Screen();

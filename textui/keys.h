@@ -8,32 +8,62 @@
 // button, 133 left button. Codes 128..133 mean the mouse only when
 // Extended_Key is on: typed u-umlaut is 129 with Extended_Key off.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Codes the programs use.
 enum : uint8_t {
-  Key_Mouse_Up = 128, Key_Mouse_Down = 129, Key_Mouse_Left = 130, Key_Mouse_Right = 131,
-  Key_Mouse_Right_Button = 132, Key_Mouse_Left_Button = 133,
+  Key_Mouse_Up = 128,
+  Key_Mouse_Down = 129,
+  Key_Mouse_Left = 130,
+  Key_Mouse_Right = 131,
+  Key_Mouse_Right_Button = 132,
+  Key_Mouse_Left_Button = 133,
   Key_Shift_Tab = 143,
-  Key_F1 = 187, Key_F9 = 195, Key_F10 = 196,
-  Key_Home = 199, Key_Up = 200, Key_PgUp = 201, Key_Left = 203, Key_Right = 205,
-  Key_End = 207, Key_Down = 208, Key_PgDn = 209, Key_Ins = 210, Key_Del = 211,
-  Key_Ctrl_Left = 243, Key_Ctrl_Right = 244,
+  Key_F1 = 187,
+  Key_F9 = 195,
+  Key_F10 = 196,
+  Key_Home = 199,
+  Key_Up = 200,
+  Key_PgUp = 201,
+  Key_Left = 203,
+  Key_Right = 205,
+  Key_End = 207,
+  Key_Down = 208,
+  Key_PgDn = 209,
+  Key_Ins = 210,
+  Key_Del = 211,
+  Key_Ctrl_Left = 243,
+  Key_Ctrl_Right = 244,
 };
 
 // PC scan codes of the extended keys the terminal produces.
 enum : uint8_t {
-  Scan_Shift_Tab = 15, Scan_F1 = 59, Scan_F10 = 68, Scan_Home = 71, Scan_Up = 72,
-  Scan_PgUp = 73, Scan_Left = 75, Scan_Right = 77, Scan_End = 79, Scan_Down = 80,
-  Scan_PgDn = 81, Scan_Ins = 82, Scan_Del = 83, Scan_Ctrl_Left = 115,
-  Scan_Ctrl_Right = 116, Scan_Alt_1 = 120, Scan_Alt_9 = 128, Scan_Alt_0 = 129,
-  Scan_F11 = 133, Scan_F12 = 134,
+  Scan_Shift_Tab = 15,
+  Scan_F1 = 59,
+  Scan_F10 = 68,
+  Scan_Home = 71,
+  Scan_Up = 72,
+  Scan_PgUp = 73,
+  Scan_Left = 75,
+  Scan_Right = 77,
+  Scan_End = 79,
+  Scan_Down = 80,
+  Scan_PgDn = 81,
+  Scan_Ins = 82,
+  Scan_Del = 83,
+  Scan_Ctrl_Left = 115,
+  Scan_Ctrl_Right = 116,
+  Scan_Alt_1 = 120,
+  Scan_Alt_9 = 128,
+  Scan_Alt_0 = 129,
+  Scan_F11 = 133,
+  Scan_F12 = 134,
 };
 
-extern bool Extended_Key;                 // the last code came from an extended key or the mouse
-extern void (*Idle_Hook)();               // called while Get_Key waits
+extern bool Extended_Key;                      // the last code came from an extended key or the mouse
+extern void (*Idle_Hook)();                    // called while Get_Key waits
 extern void (*Key_Filter_Hook)(uint8_t& key);  // sees every code before Get_Key returns it
 
 // Start-up of the reader: hooks that do nothing, Extended_Key off. Mouse
@@ -84,11 +114,11 @@ struct KeyScriptExhausted {};
 
 const KeySource& Script_Key_Source();
 void Script_Clear();
-void Script_Char(uint8_t c);                  // character 1..255
-void Script_Text(const std::string& bytes);   // every byte a character key
-void Script_Scan(uint8_t scan);               // extended key by scan code
+void Script_Char(uint8_t c);                 // character 1..255
+void Script_Text(const std::string& bytes);  // every byte a character key
+void Script_Scan(uint8_t scan);              // extended key by scan code
 void Script_Mouse(uint8_t buttons, int8_t wheel = 0);
-void Script_Mouse_Present(bool present);      // default: no mouse
+void Script_Mouse_Present(bool present);  // default: no mouse
 size_t Script_Remaining();
 
 // Empty scripted source, no mouse, Init_Keyboard.

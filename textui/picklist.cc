@@ -46,14 +46,12 @@ struct PickRun {
   int width = 0;       // text width W
   int rows = 0;        // visible entries R
   bool scrolling = false;
-  int top = 1;         // PickTop
-  int cur = 1;         // PickCurrent
+  int top = 1;  // PickTop
+  int cur = 1;  // PickCurrent
   std::array<uint8_t, kPickMaxEntries + 1> marks{};
 };
 
-std::string Entry_Text(const PickRun& run, int i) {
-  return run.items[i - 1].substr(0, run.itemLength).substr(0, 80);
-}
+std::string Entry_Text(const PickRun& run, int i) { return run.items[i - 1].substr(0, run.itemLength).substr(0, 80); }
 
 void Compute_Geometry(PickRun& run) {
   const PickListUnit& s = PickList;
@@ -107,7 +105,8 @@ void Draw_Entry(const PickRun& run, int i, bool current) {
   line += ' ';
   line += Pad_String(Entry_Text(run, i), run.width, ' ');
   line += current ? char(s.PickRightMarker) : ' ';
-  const uint8_t attr = current ? Make_Attr(s.PickCurrentFg, s.PickCurrentBg) : Make_Attr(s.PickNormalFg, s.PickNormalBg);
+  const uint8_t attr =
+      current ? Make_Attr(s.PickCurrentFg, s.PickCurrentBg) : Make_Attr(s.PickNormalFg, s.PickNormalBg);
   Write_Attr(run.x1 + 1, run.y1 + 1 + (i - run.top), attr, line);
 }
 

@@ -21,13 +21,13 @@ PickKeySet Pick_Key_Set(std::initializer_list<uint8_t> keys);
 
 struct PickListUnit {
   // Settings; the defaults below are those of a colour screen.
-  uint8_t PickColumn = 0;          // 0 centres the box on 80 columns
-  bool PickColumnIsLeft = true;    // a non-zero PickColumn is the left edge (else the right)
-  uint8_t PickRow = 0;             // top row; 0 means 7
-  uint8_t PickRows = 0;            // visible entries; 0 means 10
-  uint8_t PickWidth = 0;           // text width; 0 means longest entry + 1
-  bool PickEscAllowed = true;      // Esc and the right button end the list
-  uint8_t PickFrameStyle = 1;      // Draw_Box style
+  uint8_t PickColumn = 0;        // 0 centres the box on 80 columns
+  bool PickColumnIsLeft = true;  // a non-zero PickColumn is the left edge (else the right)
+  uint8_t PickRow = 0;           // top row; 0 means 7
+  uint8_t PickRows = 0;          // visible entries; 0 means 10
+  uint8_t PickWidth = 0;         // text width; 0 means longest entry + 1
+  bool PickEscAllowed = true;    // Esc and the right button end the list
+  uint8_t PickFrameStyle = 1;    // Draw_Box style
   uint8_t PickFrameFg = 14, PickFrameBg = 1;
   uint8_t PickNormalFg = 7, PickNormalBg = 1;
   uint8_t PickCurrentFg = 15, PickCurrentBg = 4;
@@ -37,13 +37,13 @@ struct PickListUnit {
   bool PickToggleAllowed = true;
   PickKeySet PickExitKeys = Pick_Key_Set({13, 26});
   PickKeySet PickToggleKeys = Pick_Key_Set({32});
-  PickKeyHookProc PickKeyHook;     // empty = does nothing
+  PickKeyHookProc PickKeyHook;  // empty = does nothing
 
   // Input and results. PickMarks[k] is the mark of entry k (1..257),
   // non-zero = marked; index 0 is unused.
   std::array<uint8_t, kPickMaxEntries + 1> PickMarks{};
-  uint8_t PickLastKey = 0;         // the key that ended the list, as the hook left it
-  int16_t PickLastPos = 0;         // the current entry when the list ended
+  uint8_t PickLastKey = 0;  // the key that ended the list, as the hook left it
+  int16_t PickLastPos = 0;  // the current entry when the list ended
 };
 
 extern PickListUnit PickList;

@@ -48,7 +48,7 @@ void Draw_Filled_Box(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg,
 void Draw_Vertical_Line(uint8_t column, uint8_t y1, uint8_t y2, uint8_t fg, uint8_t bg, uint8_t style);
 
 // ---- Screens, windows and cursor ----
-void Save_Screen(uint8_t slot);       // slots 1..5
+void Save_Screen(uint8_t slot);  // slots 1..5
 void Restore_Screen(uint8_t slot);
 void Dispose_Screen(uint8_t slot);
 // Styles 0..4 frame styles (see Draw_Box); 5..9 the same with a shadow when
@@ -59,10 +59,10 @@ void Close_Window();
 void Prompt_Message(uint8_t column, uint8_t row, uint8_t fg, uint8_t bg, const Text& text, uint8_t& key);
 
 void Get_Cursor(uint8_t& column, uint8_t& row, uint8_t& startLine, uint8_t& endLine);
-void Set_Cursor_Position(uint8_t column, uint8_t row);   // outside the screen: hidden
-void Set_Cursor_Shape(uint8_t startLine, uint8_t endLine); // (0, 0) hides
-void Insert_Cursor();   // block
-void Normal_Cursor();   // underline
+void Set_Cursor_Position(uint8_t column, uint8_t row);      // outside the screen: hidden
+void Set_Cursor_Shape(uint8_t startLine, uint8_t endLine);  // (0, 0) hides
+void Insert_Cursor();                                       // block
+void Normal_Cursor();                                       // underline
 void Goto_Cursor(uint8_t column, uint8_t row);
 void Restore_Video_State();
 
@@ -88,7 +88,7 @@ struct CursorState {
   uint8_t EndLine;
 };
 CursorState Cursor_State();
-bool Cursor_Visible();   // on the screen and not shape (0, 0)
+bool Cursor_Visible();  // on the screen and not shape (0, 0)
 // Init_Screen, Beep count 0, and the keyboard reset to an empty scripted
 // key source without mouse (Reset_Keys_For_Tests).
 void Reset_Text_Mode_For_Tests();

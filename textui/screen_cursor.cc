@@ -11,7 +11,7 @@ uint8_t Shadow_Color = 8;
 bool Colour_Display = true;
 void (*Display_Refresh)() = nullptr;
 
-void Reset_Window_Stack();   // screen_windows.cc
+void Reset_Window_Stack();  // screen_windows.cc
 
 namespace {
 
@@ -53,35 +53,33 @@ void Set_Cursor_Shape(uint8_t startLine, uint8_t endLine) {
 }
 
 void Insert_Cursor() {
-  if (Colour_Display) Set_Cursor_Shape(4, 7);
-  else Set_Cursor_Shape(8, 13);
+  if (Colour_Display)
+    Set_Cursor_Shape(4, 7);
+  else
+    Set_Cursor_Shape(8, 13);
 }
 
 void Normal_Cursor() {
-  if (Colour_Display) Set_Cursor_Shape(6, 7);
-  else Set_Cursor_Shape(12, 13);
+  if (Colour_Display)
+    Set_Cursor_Shape(6, 7);
+  else
+    Set_Cursor_Shape(12, 13);
 }
 
-void Goto_Cursor(uint8_t column, uint8_t row) {
-  Set_Cursor_Position(column, row);
-}
+void Goto_Cursor(uint8_t column, uint8_t row) { Set_Cursor_Position(column, row); }
 
-void Restore_Video_State() {
-  Set_Cursor_Shape(Start_Start_Line, Start_End_Line);
-}
+void Restore_Video_State() { Set_Cursor_Shape(Start_Start_Line, Start_End_Line); }
 
 void Show_Screen() {
   if (Display_Refresh) Display_Refresh();
 }
 
-CursorState Cursor_State() {
-  return Cursor;
-}
+CursorState Cursor_State() { return Cursor; }
 
 bool Cursor_Visible() {
   const bool hidden_shape = Cursor.StartLine == 0 && Cursor.EndLine == 0;
-  return !hidden_shape && Cursor.Column >= 1 && Cursor.Column <= Screen_Columns &&
-         Cursor.Row >= 1 && Cursor.Row <= Screen_Rows;
+  return !hidden_shape && Cursor.Column >= 1 && Cursor.Column <= Screen_Columns && Cursor.Row >= 1 &&
+         Cursor.Row <= Screen_Rows;
 }
 
 void Reset_Text_Mode_For_Tests() {

@@ -32,9 +32,7 @@ Text Run_Of(int count, uint8_t c) {
 
 }  // namespace
 
-uint8_t Make_Attr(uint8_t fg, uint8_t bg) {
-  return static_cast<uint8_t>(fg + 16 * bg);
-}
+uint8_t Make_Attr(uint8_t fg, uint8_t bg) { return static_cast<uint8_t>(fg + 16 * bg); }
 
 void Write_Attr(uint8_t column, uint8_t row, uint8_t attr, const Text& text) {
   const size_t length = text.size() < Screen_Columns ? text.size() : Screen_Columns;
@@ -63,9 +61,7 @@ void Fill_Area(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, uint8
   for (int y = y1; y <= y2; ++y) Write_At(x1, static_cast<uint8_t>(y), fg, bg, blanks);
 }
 
-void Clear_Line(uint8_t row, uint8_t fg, uint8_t bg) {
-  Write_At(1, row, fg, bg, Replicate(Screen_Columns, ' '));
-}
+void Clear_Line(uint8_t row, uint8_t fg, uint8_t bg) { Write_At(1, row, fg, bg, Replicate(Screen_Columns, ' ')); }
 
 void Draw_Box(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, uint8_t bg, uint8_t style) {
   const BoxChars b = Box_Chars(style);
@@ -86,22 +82,27 @@ void Draw_Box(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, uint8_
 
 void Draw_Filled_Box(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, uint8_t bg, uint8_t style) {
   Draw_Box(x1, y1, x2, y2, fg, bg, style);
-  Fill_Area(static_cast<uint8_t>(x1 + 1), static_cast<uint8_t>(y1 + 1),
-            static_cast<uint8_t>(x2 - 1), static_cast<uint8_t>(y2 - 1), fg, bg);
+  Fill_Area(static_cast<uint8_t>(x1 + 1), static_cast<uint8_t>(y1 + 1), static_cast<uint8_t>(x2 - 1),
+            static_cast<uint8_t>(y2 - 1), fg, bg);
 }
 
 void Draw_Vertical_Line(uint8_t column, uint8_t y1, uint8_t y2, uint8_t fg, uint8_t bg, uint8_t style) {
   uint8_t c;
   switch (style) {
     case 0: c = ' '; break;
-    case 2: case 3: case 7: case 9: c = 186; break;
-    case 1: case 4: case 6: case 8: c = 179; break;
+    case 2:
+    case 3:
+    case 7:
+    case 9: c = 186; break;
+    case 1:
+    case 4:
+    case 6:
+    case 8: c = 179; break;
     default: c = style;
   }
   const uint8_t top = y1 < y2 ? y1 : y2;
   const uint8_t bottom = y1 < y2 ? y2 : y1;
-  for (int y = top; y <= bottom; ++y)
-    Write_At(column, static_cast<uint8_t>(y), fg, bg, Text(1, static_cast<char>(c)));
+  for (int y = top; y <= bottom; ++y) Write_At(column, static_cast<uint8_t>(y), fg, bg, Text(1, static_cast<char>(c)));
 }
 
 uint8_t Cell_Char(uint8_t column, uint8_t row) {
@@ -120,6 +121,4 @@ std::string Row_Text(uint8_t row, uint8_t first, uint8_t last) {
   return s;
 }
 
-std::string Row_Text(uint8_t row) {
-  return Row_Text(row, 1, Screen_Columns);
-}
+std::string Row_Text(uint8_t row) { return Row_Text(row, 1, Screen_Columns); }

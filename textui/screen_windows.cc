@@ -22,16 +22,16 @@ struct SaveSlot {
   bool Used = false;
   SavedCursor Cursor{};
   uint8_t Rows = 0;
-  std::vector<uint8_t> Cells;   // Rows * 80 cells, two bytes each
+  std::vector<uint8_t> Cells;  // Rows * 80 cells, two bytes each
 };
 
 struct WindowRecord {
-  std::vector<uint8_t> Cells;   // the rectangle's cells, row after row
+  std::vector<uint8_t> Cells;  // the rectangle's cells, row after row
   uint8_t Left = 0, Top = 0, Right = 0, Bottom = 0;
   SavedCursor Cursor{};
 };
 
-SaveSlot Slots[Slot_Count + 1];   // 1..5
+SaveSlot Slots[Slot_Count + 1];  // 1..5
 WindowRecord Windows[Max_Windows];
 uint8_t Window_Count = 0;
 

@@ -2,15 +2,15 @@
 // Code page 865 glyphs become their Unicode characters, the 16 PC colours
 // on 8 backgrounds become colour pairs, only the cells changed since the
 // last drawing are drawn again, and the cursor gets its position and shape.
-#include <clocale>
-#include <cstdlib>
-#include <cstdio>
-#include <cstring>
 #include <curses.h>
 #include <langinfo.h>
-#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "shared/codepage.h"
 #include "shared/program_exit.h"
@@ -33,9 +33,9 @@ struct Renderer {
   bool Open = false;
   SCREEN* Term = nullptr;
   termios Found{};
-  bool Sixteen_Colours = false;   // pairs for all 16 foregrounds
+  bool Sixteen_Colours = false;  // pairs for all 16 foregrounds
   bool Colours = false;
-  const char* Shape_Format = nullptr;   // DECSCUSR where the terminal has it
+  const char* Shape_Format = nullptr;  // DECSCUSR where the terminal has it
   bool Mouse = false;
   bool Too_Small = false;
   bool Drawn_Valid = false;
@@ -82,8 +82,8 @@ const char* Capability(const char* name) {
 
 // PC colour number to the terminal's (blue and red, cyan and brown swap).
 short Curses_Colour(int pc) {
-  static const short base[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  static const short base[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
   return static_cast<short>(base[pc & 7] + (pc & 8));
 }
 
@@ -134,7 +134,7 @@ void Draw_Cell(unsigned cell) {
     pair = static_cast<short>(1 + fg + 16 * bg);
   } else if (R.Colours) {
     pair = Eight_Colour_Pair(fg, bg);
-    if (pair >= COLOR_PAIRS) pair = 0;   // a terminal with fewer pairs than 64
+    if (pair >= COLOR_PAIRS) pair = 0;  // a terminal with fewer pairs than 64
     if (fg & 8) look |= A_BOLD;
   } else {
     if (bg != 0) look |= A_REVERSE;
@@ -160,9 +160,12 @@ void Place_Cursor() {
     wmove(stdscr, c.Row - 1, c.Column - 1);
   }
   if (wanted == R.Shown) return;
-  if (wanted == Shape::Hidden) curs_set(0);
-  else if (R.Shape_Format) curs_set(1);
-  else curs_set(wanted == Shape::Block ? 2 : 1);
+  if (wanted == Shape::Hidden)
+    curs_set(0);
+  else if (R.Shape_Format)
+    curs_set(1);
+  else
+    curs_set(wanted == Shape::Block ? 2 : 1);
 }
 
 void Show_Shape() {
@@ -181,9 +184,7 @@ void Show_Too_Small() {
   wrefresh(stdscr);
 }
 
-void Bell() {
-  beep();
-}
+void Bell() { beep(); }
 
 }  // namespace
 
@@ -198,9 +199,7 @@ void Terminal_Handle_Resize() {
   clearok(curscr, TRUE);
 }
 
-bool Terminal_Has_Mouse() {
-  return R.Mouse;
-}
+bool Terminal_Has_Mouse() { return R.Mouse; }
 
 void Terminal_Open(const char* programName) {
   if (R.Open) return;
@@ -209,8 +208,7 @@ void Terminal_Open(const char* programName) {
   int rows = 0, columns = 0;
   if (!Terminal_Size(rows, columns)) Refuse(programName, need + ".");
   if (rows < Screen_Rows || columns < Screen_Columns)
-    Refuse(programName, need + "; this one has " + std::to_string(columns) + " x " +
-                            std::to_string(rows) + ".");
+    Refuse(programName, need + "; this one has " + std::to_string(columns) + " x " + std::to_string(rows) + ".");
   if (tcgetattr(STDIN_FILENO, &R.Found) != 0) Refuse(programName, need + ".");
 
   Use_Utf8_Locale();

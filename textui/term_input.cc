@@ -1,10 +1,10 @@
 // The terminal as key source: reads the bytes the terminal sends, waits a
 // moment for the rest of a cut sequence (a lone Esc is the Esc key), and
 // decodes them into raw events.
-#include <cerrno>
 #include <poll.h>
-#include <string>
 #include <unistd.h>
+#include <cerrno>
+#include <string>
 
 #include "shared/program_exit.h"
 #include "textui/term_internal.h"
@@ -64,6 +64,4 @@ const KeySource Terminal_Source = {Terminal_Read, Terminal_Waiting, Terminal_Has
 
 }  // namespace
 
-const KeySource& Terminal_Key_Source() {
-  return Terminal_Source;
-}
+const KeySource& Terminal_Key_Source() { return Terminal_Source; }

@@ -1,8 +1,8 @@
 // What the terminal's files share among themselves.
 #pragma once
+#include <termios.h>
 #include <csignal>
 #include <string>
-#include <termios.h>
 
 #include "textui/keys.h"
 

@@ -18,9 +18,9 @@ constexpr int Shift = 1, Alt = 2, Ctrl = 4;
 
 // Scan code of Alt with a letter or digit; 0 when there is none.
 uint8_t Alt_Scan(char c) {
-  static const std::string top = "qwertyuiop";  // 16..25
-  static const std::string middle = "asdfghjkl"; // 30..38
-  static const std::string bottom = "zxcvbnm";   // 44..50
+  static const std::string top = "qwertyuiop";    // 16..25
+  static const std::string middle = "asdfghjkl";  // 30..38
+  static const std::string bottom = "zxcvbnm";    // 44..50
   const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   if (auto p = top.find(lower); p != std::string::npos && lower) return static_cast<uint8_t>(16 + p);
   if (auto p = middle.find(lower); p != std::string::npos && lower) return static_cast<uint8_t>(30 + p);
@@ -87,10 +87,12 @@ Pad Pad_Of_Letter(char c) {
 
 Pad Pad_Of_Tilde(int n) {
   switch (n) {
-    case 1: case 7: return Pad::Home;
+    case 1:
+    case 7: return Pad::Home;
     case 2: return Pad::Ins;
     case 3: return Pad::Del;
-    case 4: case 8: return Pad::End;
+    case 4:
+    case 8: return Pad::End;
     case 5: return Pad::PgUp;
     case 6: return Pad::PgDn;
     default: return Pad::None;
@@ -111,8 +113,8 @@ DecodeResult Scan_Event(uint8_t scan, RawInput& event) {
 }
 
 DecodeResult Mouse_Event(int button, bool press, RawInput& event) {
-  if (!press || (button & 32)) return DecodeResult::Nothing;   // releases and motion
-  if (button & 128) return DecodeResult::Nothing;              // back, forward and further buttons
+  if (!press || (button & 32)) return DecodeResult::Nothing;  // releases and motion
+  if (button & 128) return DecodeResult::Nothing;             // back, forward and further buttons
   if (button & 64) {
     const int wheel = button & 3;
     if (wheel > 1) return DecodeResult::Nothing;
@@ -122,7 +124,7 @@ DecodeResult Mouse_Event(int button, bool press, RawInput& event) {
   switch (button & 3) {
     case 0: event = {RawKind::Mouse, 0, Mouse_Left_Button, 0}; return DecodeResult::Event;
     case 2: event = {RawKind::Mouse, 0, Mouse_Right_Button, 0}; return DecodeResult::Event;
-    default: return DecodeResult::Nothing;   // middle button, X10 release
+    default: return DecodeResult::Nothing;  // middle button, X10 release
   }
 }
 
@@ -179,7 +181,7 @@ DecodeResult Decode_Csi(std::string_view bytes, bool allComplete, RawInput& even
   const char final_byte = bytes[i];
   used = i + 1;
   const std::string_view params = bytes.substr(2, i - 2);
-  if (!params.empty() && params[0] == '<') {   // SGR mouse report
+  if (!params.empty() && params[0] == '<') {  // SGR mouse report
     if (final_byte != 'M' && final_byte != 'm') return DecodeResult::Nothing;
     const std::vector<int> p = Parameters(params.substr(1));
     return Mouse_Event(p[0] < 0 ? 0 : p[0], final_byte == 'M', event);
@@ -187,7 +189,7 @@ DecodeResult Decode_Csi(std::string_view bytes, bool allComplete, RawInput& even
   const std::vector<int> p = Parameters(params);
   const int first = p[0] < 0 ? 1 : p[0];
   int mods = p.size() >= 2 && p[1] > 1 ? p[1] - 1 : 0;
-  if (final_byte == '$') mods |= Shift;   // rxvt: Shift and Ctrl as the final byte
+  if (final_byte == '$') mods |= Shift;  // rxvt: Shift and Ctrl as the final byte
   if (final_byte == '^') mods |= Ctrl;
   if (final_byte == '~' || final_byte == '$' || final_byte == '^') {
     if (const Pad key = Pad_Of_Tilde(first); key != Pad::None) return Scan_Event(Pad_Scan(key, mods), event);
@@ -203,13 +205,13 @@ DecodeResult Decode_Ss3(std::string_view bytes, bool allComplete, RawInput& even
   if (bytes.size() < 3) {
     if (!allComplete) return DecodeResult::Incomplete;
     used = 2;
-    return Scan_Event(Alt_Scan('o'), event);   // Alt-O
+    return Scan_Event(Alt_Scan('o'), event);  // Alt-O
   }
   used = 3;
   const char c = bytes[2];
   if (c >= 'P' && c <= 'S') return Scan_Event(Function_Scan(c - 'P' + 1, 0), event);
   if (const Pad key = Pad_Of_Letter(c); key != Pad::None) return Scan_Event(Pad_Scan(key, 0), event);
-  switch (c) {   // rxvt's Ctrl-arrows, the keypad in application mode
+  switch (c) {  // rxvt's Ctrl-arrows, the keypad in application mode
     case 'a': return Scan_Event(141, event);
     case 'b': return Scan_Event(145, event);
     case 'c': return Scan_Event(Scan_Ctrl_Right, event);
@@ -266,10 +268,19 @@ DecodeResult Decode_Utf8(std::string_view bytes, bool allComplete, RawInput& eve
   const uint8_t lead = static_cast<uint8_t>(bytes[0]);
   size_t length;
   char32_t u;
-  if (lead >= 0xC2 && lead <= 0xDF) { length = 2; u = lead & 0x1F; }
-  else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; u = lead & 0x0F; }
-  else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; u = lead & 0x07; }
-  else { used = 1; return DecodeResult::Nothing; }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    u = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    u = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    u = lead & 0x07;
+  } else {
+    used = 1;
+    return DecodeResult::Nothing;
+  }
   for (size_t i = 1; i < length; ++i) {
     if (i >= bytes.size()) {
       if (!allComplete) return DecodeResult::Incomplete;
@@ -277,12 +288,15 @@ DecodeResult Decode_Utf8(std::string_view bytes, bool allComplete, RawInput& eve
       return DecodeResult::Nothing;
     }
     const uint8_t b = static_cast<uint8_t>(bytes[i]);
-    if ((b & 0xC0) != 0x80) { used = i; return DecodeResult::Nothing; }
+    if ((b & 0xC0) != 0x80) {
+      used = i;
+      return DecodeResult::Nothing;
+    }
     u = (u << 6) | (b & 0x3F);
   }
   used = length;
   const int c = CodePageByteOf(BoardCodePage(), u);
-  if (c < 0) return DecodeResult::Nothing;   // not in the code page: dropped
+  if (c < 0) return DecodeResult::Nothing;  // not in the code page: dropped
   event = Character(static_cast<uint8_t>(c));
   return DecodeResult::Event;
 }
@@ -294,7 +308,7 @@ DecodeResult Decode_Terminal_Input(std::string_view bytes, bool allComplete, Raw
   if (b == Esc) return Decode_Escape(bytes, allComplete, event, used);
   if (b >= 0x80) return Decode_Utf8(bytes, allComplete, event, used);
   used = 1;
-  if (b == 0) return DecodeResult::Nothing;   // Ctrl-Space: no PC key code
-  event = Character(b == 0x7F ? 8 : b);       // the Backspace key sends DEL
+  if (b == 0) return DecodeResult::Nothing;  // Ctrl-Space: no PC key code
+  event = Character(b == 0x7F ? 8 : b);      // the Backspace key sends DEL
   return DecodeResult::Event;
 }

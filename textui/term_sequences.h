@@ -17,5 +17,4 @@ enum class DecodeResult {
 // Decodes the first event of bytes (not empty). With allComplete the bytes
 // are all there is for now: a lone Esc is the Esc key, a cut sequence is
 // taken as far as it goes.
-DecodeResult Decode_Terminal_Input(std::string_view bytes, bool allComplete, RawInput& event,
-                                   size_t& used);
+DecodeResult Decode_Terminal_Input(std::string_view bytes, bool allComplete, RawInput& event, size_t& used);

@@ -2,11 +2,11 @@
 // exit, the ending signals and the crash signals. The handlers only write a
 // prepared reset sequence and set the found modes, then raise the signal
 // again with its default action.
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <unistd.h>
 
 #include "textui/term_internal.h"
 
@@ -32,13 +32,9 @@ void On_Ending_Signal(int sig) {
   raise(sig);
 }
 
-void On_Resize(int) {
-  Terminal_Resized = 1;
-}
+void On_Resize(int) { Terminal_Resized = 1; }
 
-void On_Exit() {
-  Restore_Terminal_As_Found();
-}
+void On_Exit() { Restore_Terminal_As_Found(); }
 
 void On_Terminate() {
   Restore_Terminal_As_Found();

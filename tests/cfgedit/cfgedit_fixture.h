@@ -145,7 +145,7 @@ class CfgEditTest : public ::testing::Test {
     }
   }
 
-  TempDir dir_;   // the working folder of the run
+  TempDir dir_;  // the working folder of the run
   std::filesystem::path oldDir_;
   std::vector<Wait> waits_;
 };

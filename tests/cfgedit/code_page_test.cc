@@ -14,7 +14,13 @@ struct QzCfgCodePage : testing::Environment {
 testing::Environment* const kQzCfgCodePage = testing::AddGlobalTestEnvironment(new QzCfgCodePage);
 
 TEST(SettingsTextCodePage, TextsFollowTheChosenTable) {
-  const struct { CodePage page; std::string bytes; std::string shown; std::string typed; const char* refused; } cases[] = {
+  const struct {
+    CodePage page;
+    std::string bytes;
+    std::string shown;
+    std::string typed;
+    const char* refused;
+  } cases[] = {
       {CodePage::k865, "\x9B\x9D\xAF", "øØ¤", "øØ¤", "¢"},
       {CodePage::k437, "\x9B\x9D\xAF", "¢¥»", "¢¥»", "ø"},
   };

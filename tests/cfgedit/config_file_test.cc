@@ -27,7 +27,7 @@ TEST(ConfigFileName, ComesFromTheFirstArgumentInUpperCase) {
       {{}, "VESKA.CFG"},
       {{"myconf.cfg"}, "MYCONF.CFG"},
       {{"myconf.cfg", "other.cfg"}, "MYCONF.CFG"},
-      {{"\x81\x84\x86\x91\x94\x9b.cfg"}, "\x9a\x8e\x8f\x92\x99\x9d.CFG"},   // national letters of code page 865
+      {{"\x81\x84\x86\x91\x94\x9b.cfg"}, "\x9a\x8e\x8f\x92\x99\x9d.CFG"},  // national letters of code page 865
       {{longName}, std::string(79, 'A')},
   };
   for (const NameCase& c : cases) {
@@ -55,11 +55,11 @@ TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaultsBeforeTheFormAndKeptAf
 TEST_F(ConfigFileTest, OldFormIsConvertedOnDiskEvenWhenTheFormIsAbandoned) {
   OldConfigImage old{};
   WritePString(old.data(), 0, 60, "C:\\BBS\\MBBS.CFG");
-  WriteU8(old.data(), 61, 0);            // BackupFildir
-  WriteU16(old.data(), 249, 7);          // Retries
-  WriteU8(old.data(), 255 + 5, 1);       // directory 5 excluded
-  WriteU8(old.data(), 357 + 75, 1);      // conference 75 excluded
-  WriteU8(old.data(), 357 + 80, 1);      // conference 80 excluded
+  WriteU8(old.data(), 61, 0);        // BackupFildir
+  WriteU16(old.data(), 249, 7);      // Retries
+  WriteU8(old.data(), 255 + 5, 1);   // directory 5 excluded
+  WriteU8(old.data(), 357 + 75, 1);  // conference 75 excluded
+  WriteU8(old.data(), 357 + 80, 1);  // conference 80 excluded
   WriteFileBytes("OLD.CFG", ToBytes(old));
 
   KeyCtrl('Q');
@@ -104,11 +104,11 @@ TEST_F(ConfigFileTest, SaveWritesTheRecordInPlaceAndKeepsTheBytesBehindIt) {
 TEST_F(ConfigFileTest, SaveRefusedWhileAnotherProcessHoldsTheFileWritesNothingAndEndsWithOne) {
   const std::vector<uint8_t> before = ToBytes(DefaultImage());
   WriteFileBytes("VESKA.CFG", before);
-  HeldFile holder("VESKA.CFG", 0x20);   // read, deny write: as MBBS on another node might
+  HeldFile holder("VESKA.CFG", 0x20);  // read, deny write: as MBBS on another node might
   ASSERT_TRUE(holder.held);
 
   KeyDown(6);
-  Script_Text("n");   // field 7, sorted: Y -> N
+  Script_Text("n");  // field 7, sorted: Y -> N
   KeyCtrl('Z');
   EXPECT_EQ(Run(), 1);
   holder.Release();
@@ -116,8 +116,8 @@ TEST_F(ConfigFileTest, SaveRefusedWhileAnotherProcessHoldsTheFileWritesNothingAn
   const Wait& busy = waits_.back();
   EXPECT_EQ(busy.ms, 2000u);
   EXPECT_EQ(busy.screen.Text(10, 22, 42), "VESKA.CFG is busy????");
-  EXPECT_EQ(busy.screen.Char(20, 9), 201);   // double-line frame from column 20
-  EXPECT_EQ(busy.screen.Char(44, 9), 187);   // to column L + 35 = 44
+  EXPECT_EQ(busy.screen.Char(20, 9), 201);  // double-line frame from column 20
+  EXPECT_EQ(busy.screen.Char(44, 9), 187);  // to column L + 35 = 44
   EXPECT_EQ(busy.screen.Attr(22, 10), 15 + 16 * 2);
   EXPECT_EQ(ReadFileBytes("VESKA.CFG"), before);
 }
@@ -137,8 +137,8 @@ TEST_F(ConfigFileTest, LoadFailuresStopWithExitCodeOne) {
   struct Case {
     const char* what;
     std::string fileName;
-    std::vector<uint8_t> bytes;   // written to fileName unless empty
-    uint8_t holdMode;             // qz-hold's mode, 0 = not held
+    std::vector<uint8_t> bytes;  // written to fileName unless empty
+    uint8_t holdMode;            // qz-hold's mode, 0 = not held
     std::string console;
   };
   const std::vector<Case> cases{
@@ -177,12 +177,12 @@ TEST_F(ConfigFileTest, LinksAndOwnersOfTheConfigurationFile) {
   WriteFileBytes("real/VESKA.CFG", before);
   std::filesystem::create_symlink("real/VESKA.CFG", "OWN.CFG");
   KeyDown(12);
-  Script_Text("5");   // retries 10 -> 105
+  Script_Text("5");  // retries 10 -> 105
   KeyCtrl('Z');
   EXPECT_EQ(Run({"OWN.CFG"}), 0);
   EXPECT_TRUE(std::filesystem::is_symlink("OWN.CFG"));
   EXPECT_EQ(ReadU16(ReadFileBytes("real/VESKA.CFG").data(), ConfigOffset::Retries), 105);
-  if (geteuid() != 0) return;   // only root can give a link or a file to another user
+  if (geteuid() != 0) return;  // only root can give a link or a file to another user
 
   // Loaded from a file of its own, then swapped for nobody's link before the save.
   Restart();
@@ -209,7 +209,7 @@ TEST_F(ConfigFileTest, LinksAndOwnersOfTheConfigurationFile) {
   OldConfigImage old{};
   WritePString(old.data(), 0, 60, "OLD");
   WriteFileBytes("OLD.CFG", ToBytes(old));
-  ASSERT_EQ(chown("OLD.CFG", 0, 1), 0);   // root:daemon
+  ASSERT_EQ(chown("OLD.CFG", 0, 1), 0);  // root:daemon
   chmod("OLD.CFG", 0640);
   KeyCtrl('Q');
   EXPECT_EQ(Run({"OLD.CFG"}), 0);

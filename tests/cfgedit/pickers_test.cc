@@ -55,9 +55,9 @@ TEST_F(PickerTest, TenDirectoriesFitTheBoxWithoutScrolling) {
   EXPECT_EQ(EntryLine(shot, 9), NormalEntry("DIR 3", true));
   EXPECT_EQ(shot.Attr(21, 9), 15 + 16 * 4);
   EXPECT_EQ(EntryLine(shot, 15), NormalEntry("DIR 9", false));
-  EXPECT_EQ(shot.Char(55, 6), kDoubleVertical);    // no scroll arrows
+  EXPECT_EQ(shot.Char(55, 6), kDoubleVertical);  // no scroll arrows
   EXPECT_EQ(shot.Char(55, 15), kDoubleVertical);
-  EXPECT_EQ(shot.Text(17, 1, 19), "FILESHARING -> Numb");   // the form around the box stays
+  EXPECT_EQ(shot.Text(17, 1, 19), "FILESHARING -> Numb");  // the form around the box stays
 
   // Rows 1, 2, 20 and 22 cleared in black; row 21 keeps the ends of the F9 hint.
   for (int row : {1, 2, 20, 22}) {
@@ -73,7 +73,7 @@ TEST_F(PickerTest, FortyOneDirectoriesScrollWithArrows) {
   Script_Scan(Scan_F10);
   EXPECT_EQ(Run(), kKeysRanOut);
   ScreenShot shot = TakeScreenShot();
-  EXPECT_EQ(shot.Char(55, 23), 188);                // 17 rows: box rows 5 to 23
+  EXPECT_EQ(shot.Char(55, 23), 188);  // 17 rows: box rows 5 to 23
   EXPECT_EQ(EntryLine(shot, 22), NormalEntry("DIR 16", false));
   EXPECT_EQ(shot.Char(55, 6), kDoubleVertical);
   EXPECT_EQ(shot.Char(55, 22), kDownArrow);
@@ -83,7 +83,7 @@ TEST_F(PickerTest, FortyOneDirectoriesScrollWithArrows) {
   Script_Scan(Scan_End);
   EXPECT_EQ(Run(), kKeysRanOut);
   shot = TakeScreenShot();
-  EXPECT_EQ(EntryLine(shot, 22), CurrentEntry("DIR 40", false));   // the 41st entry is the last
+  EXPECT_EQ(EntryLine(shot, 22), CurrentEntry("DIR 40", false));  // the 41st entry is the last
   EXPECT_EQ(shot.Char(55, 6), kUpArrow);
   EXPECT_EQ(shot.Char(55, 22), kDoubleVertical);
 }
@@ -91,11 +91,11 @@ TEST_F(PickerTest, FortyOneDirectoriesScrollWithArrows) {
 TEST_F(PickerTest, KeptTogglesReachTheFileWhenTheFormIsSaved) {
   ConfigImage image = ImageWithMbbsPath("MBBS.CFG");
   WriteU8(image.data(), ConfigOffset::DirExcluded + 0, 1);
-  WriteU8(image.data(), ConfigOffset::DirExcluded + 7, 2);   // not toggled: keeps its byte
+  WriteU8(image.data(), ConfigOffset::DirExcluded + 7, 2);  // not toggled: keeps its byte
   WriteBoard(MakeMbbsImage(2451, 9, 5), image);
   Script_Scan(Scan_F10);
-  Script_Char(' ');     // directory 0: included again
-  Script_Char(13);      // directory 1: excluded, Enter toggles too
+  Script_Char(' ');  // directory 0: included again
+  Script_Char(13);   // directory 1: excluded, Enter toggles too
   KeyCtrl('Z');
   KeyCtrl('Z');
   EXPECT_EQ(Run(), 0);
@@ -118,7 +118,7 @@ TEST_F(PickerTest, ConferencePickerKeepsItsMarksInTheConferenceTable) {
 
   Restart();
   Script_Scan(Scan_F1 + 8);
-  Script_Scan(Scan_End);      // conference 80
+  Script_Scan(Scan_End);  // conference 80
   Script_Char(' ');
   KeyCtrl('Z');
   KeyCtrl('Z');
@@ -141,7 +141,7 @@ TEST_F(PickerTest, AbortedPickerChangesNothingAndKeptPickerSetsTheChangedFlag) {
     EXPECT_FALSE(Utility.Changed);
     EXPECT_EQ(Copies.DirExcluded[0], 0);
     const ScreenShot back = TakeScreenShot();
-    EXPECT_EQ(back.cells, form.cells);   // the form is back as it was, with its cursor
+    EXPECT_EQ(back.cells, form.cells);  // the form is back as it was, with its cursor
     EXPECT_EQ(back.cursor.Column, form.cursor.Column);
     EXPECT_EQ(back.cursor.Row, form.cursor.Row);
     EXPECT_EQ(back.cursor.StartLine, form.cursor.StartLine);
@@ -170,7 +170,7 @@ TEST_F(PickerTest, PickerReadsThePathStoredWhenField1WasLastLeft) {
   WriteBoard(MakeMbbsImage(2451, 9, 5, "A-"), ImageWithMbbsPath("A.CFG"));
   WriteFileBytes("A.CFG", ToBytes(MakeMbbsImage(2451, 9, 5, "A-")));
   WriteFileBytes("B.CFG", ToBytes(MakeMbbsImage(2451, 9, 5, "B-")));
-  Script_Text("b.cfg");       // replaces A.CFG in the field, not yet in its copy
+  Script_Text("b.cfg");  // replaces A.CFG in the field, not yet in its copy
   Script_Scan(Scan_F10);
   EXPECT_EQ(Run(), kKeysRanOut);
   EXPECT_EQ(EntryLine(TakeScreenShot(), 6), CurrentEntry("A-DIR 0", false));
@@ -179,7 +179,7 @@ TEST_F(PickerTest, PickerReadsThePathStoredWhenField1WasLastLeft) {
   Script_Text("b.cfg");
   Script_Scan(Scan_F10);
   Script_Char(27);
-  KeyDown();                  // leaving field 1 stores B.CFG
+  KeyDown();  // leaving field 1 stores B.CFG
   Script_Scan(Scan_Up);
   Script_Scan(Scan_F10);
   EXPECT_EQ(Run(), kKeysRanOut);
@@ -202,8 +202,8 @@ TEST_F(PickerTest, MissingMbbsConfigurationShowsOnlyTheBox) {
   const ScreenShot& box = waits_[0].screen;
   EXPECT_EQ(waits_[0].ms, 1000u);
   EXPECT_EQ(box.Text(10, 22, 48), "NONE.CFG NOT found on disk!");
-  EXPECT_EQ(box.Char(50, 9), 187);        // x2 = L + 42
-  EXPECT_EQ(box.Text(2, 20, 55), form.Text(2, 20, 55));   // no picker header
+  EXPECT_EQ(box.Char(50, 9), 187);                       // x2 = L + 42
+  EXPECT_EQ(box.Text(2, 20, 55), form.Text(2, 20, 55));  // no picker header
   EXPECT_EQ(after.cells, form.cells);
 }
 
@@ -218,23 +218,23 @@ TEST_F(PickerTest, EmptyMbbsPathIsAFileThatCannotBeOpened) {
 TEST_F(PickerTest, ShortMbbsConfigurationWarnsAndOpensOnWhatWasRead) {
   const MbbsConfig full = MakeMbbsImage(2451, 2, 5);
   WriteFileBytes("VESKA.CFG", ToBytes(ImageWithMbbsPath("MBBS.CFG")));
-  WriteFileBytes("MBBS.CFG", std::vector<uint8_t>(full.begin(), full.begin() + 3885 + 31));   // directory 0's name only
+  WriteFileBytes("MBBS.CFG", std::vector<uint8_t>(full.begin(), full.begin() + 3885 + 31));  // directory 0's name only
   const ScreenShot shot = FormScreenAfter([] { Script_Scan(Scan_F10); });
   ASSERT_EQ(waits_.size(), 1u);
   EXPECT_EQ(waits_[0].screen.Text(10, 17, 50), "MBBS.CFG is corrupt or bad format!");
   EXPECT_EQ(waits_[0].screen.Char(15, 9), 201);
-  EXPECT_EQ(waits_[0].screen.Char(53, 9), 187);   // x2 = L + 45
+  EXPECT_EQ(waits_[0].screen.Char(53, 9), 187);  // x2 = L + 45
   EXPECT_EQ(EntryLine(shot, 6), CurrentEntry("DIR 0", false));
   EXPECT_EQ(EntryLine(shot, 7), NormalEntry("", false));
-  EXPECT_EQ(shot.Char(55, 9), 188);   // three entries: box rows 5 to 9
+  EXPECT_EQ(shot.Char(55, 9), 188);  // three entries: box rows 5 to 9
 }
 
 TEST_F(PickerTest, OtherMbbsVersionClearsTheScreenUnderThePicker) {
   WriteBoard(MakeMbbsImage(8, 9, 5));
   const ScreenShot form = FormScreenAfter(nullptr);
   const ScreenShot picker = FormScreenAfter([] { Script_Scan(Scan_F10); });
-  EXPECT_EQ(picker.Text(3, 1, 19), "QZ-CFG v2.01 needs ");   // the console's warning, under the header
-  EXPECT_EQ(picker.Text(8, 1, 19), std::string(19, ' '));    // the form's labels are gone
+  EXPECT_EQ(picker.Text(3, 1, 19), "QZ-CFG v2.01 needs ");  // the console's warning, under the header
+  EXPECT_EQ(picker.Text(8, 1, 19), std::string(19, ' '));   // the form's labels are gone
   EXPECT_EQ(picker.Text(25), std::string(80, ' '));
   EXPECT_EQ(EntryLine(picker, 6), CurrentEntry("DIR 0", false));
 

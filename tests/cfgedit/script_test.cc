@@ -39,7 +39,7 @@ TEST(SettingsText, DefaultsAsTheFormShowsThem) { EXPECT_EQ(SettingsText(DefaultR
 
 TEST(SettingsText, TextsInUtf8WithControlCharactersEscaped) {
   EXPECT_EQ(ShowText("C:\\BBS\\FILES.TXT"), "C:\\BBS\\FILES.TXT");
-  EXPECT_EQ(ShowText("C:\\\x9B\x86\x91\x9D"), "C:\\øåæØ");   // code page 865, not 437
+  EXPECT_EQ(ShowText("C:\\\x9B\x86\x91\x9D"), "C:\\øåæØ");  // code page 865, not 437
   EXPECT_EQ(ShowText("A\nB=1\r\x7F"), "A\\x0AB=1\\x0D\\x7F");
   EXPECT_EQ(ShowText(std::string("\0\x1F", 2)), "\\x00\\x1F");
 }
@@ -47,7 +47,7 @@ TEST(SettingsText, TextsInUtf8WithControlCharactersEscaped) {
 TEST(SettingsText, ExclusionTablesAsRanges) {
   ConfigRecord r = DefaultRecord();
   for (int d : {0, 3, 7, 8, 9, 254, 255}) r.DirExcluded[d] = 1;
-  r.DirExcluded[100] = 2;   // any non-zero byte excludes
+  r.DirExcluded[100] = 2;  // any non-zero byte excludes
   for (int c : {224, 225}) r.ConfExcluded[c] = 1;
   const std::string text = SettingsText(r);
   EXPECT_NE(text.find("\nDirExcluded=0,3,7-9,100,254-255\n"), std::string::npos) << text;
@@ -57,14 +57,14 @@ TEST(SettingsText, ExclusionTablesAsRanges) {
 TEST(SettingsText, AcceptedValuesShowAsSet) {
   struct Case {
     const char* assignment;
-    const char* shown;   // the line --show then gives
+    const char* shown;  // the line --show then gives
   } cases[] = {
       {"MbbsConfigPath=C:\\BBS\\BBSMAJOR.CNF", "MbbsConfigPath=C:\\BBS\\BBSMAJOR.CNF"},
-      {"BackupPath=/srv/bbs/fildir.bak", "BackupPath=/srv/bbs/fildir.bak"},   // case kept
+      {"BackupPath=/srv/bbs/fildir.bak", "BackupPath=/srv/bbs/fildir.bak"},  // case kept
       {"FilelistPath=C:\\SØK\\ÅR.TXT", "FilelistPath=C:\\SØK\\ÅR.TXT"},
       {"LogoPath=", "LogoPath="},
       {"LogoPath=x=y", "LogoPath=x=y"},
-      {"LogoPath=C:\\x41", "LogoPath=C:\\x41"},   // a backslash is text, no escape
+      {"LogoPath=C:\\x41", "LogoPath=C:\\x41"},  // a backslash is text, no escape
       {"FilelistPath=123456789012345678901234567890123456789012345678901234567890",
        "FilelistPath=123456789012345678901234567890123456789012345678901234567890"},
       {"Retries=0", "Retries=0"},
@@ -85,8 +85,7 @@ TEST(SettingsText, AcceptedValuesShowAsSet) {
     r.DirExcluded[50] = 1;
     r.ConfExcluded[50] = 1;
     EXPECT_EQ(ApplySetting(c.assignment, r), "");
-    EXPECT_NE(("\n" + SettingsText(r)).find("\n" + std::string(c.shown) + "\n"), std::string::npos)
-        << SettingsText(r);
+    EXPECT_NE(("\n" + SettingsText(r)).find("\n" + std::string(c.shown) + "\n"), std::string::npos) << SettingsText(r);
   }
 }
 
@@ -122,7 +121,7 @@ TEST(SettingsText, RefusalsNameTheSettingAndTheReason) {
       {"LogoPath=C:\\\x7F", "LogoPath holds a control character"},
       {"LogoPath=C:\\€", "LogoPath holds '€', which code page 865 does not have"},
       {"LogoPath=C:\\\xC3", "LogoPath is not UTF-8 text"},
-      {"LogoPath=C:\\\xC0\xAF", "LogoPath is not UTF-8 text"},   // an overlong "/"
+      {"LogoPath=C:\\\xC0\xAF", "LogoPath is not UTF-8 text"},  // an overlong "/"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.assignment);
@@ -154,11 +153,22 @@ class ScriptRunTest : public ::testing::Test {
 std::string ImageBytes(const ConfigImage& image) { return std::string(image.begin(), image.end()); }
 
 TEST_F(ScriptRunTest, SetThenShowGivesBackWhatWasSet) {
-  const std::vector<std::string> sets = {
-      "MbbsConfigPath=C:\\BBS\\BBSMAJOR.CNF", "BackupPath=C:\\BAK\\FILDIR.BAK", "FilelistPath=C:\\BBS\\LISTE.TXT",
-      "LogoPath=C:\\BBS\\LOGO.TXT", "Retries=3", "RetryDelay=500", "DirOrder=F", "BackupFildir=N",
-      "UpdateFilelistEntries=N", "IncludePrivate=Y", "PrivateOnly=Y", "Sorted=N", "LastMonthOnly=Y",
-      "ExtendedAscii=Y", "DirExcluded=3,7-9", "ConfExcluded=0,225"};
+  const std::vector<std::string> sets = {"MbbsConfigPath=C:\\BBS\\BBSMAJOR.CNF",
+                                         "BackupPath=C:\\BAK\\FILDIR.BAK",
+                                         "FilelistPath=C:\\BBS\\LISTE.TXT",
+                                         "LogoPath=C:\\BBS\\LOGO.TXT",
+                                         "Retries=3",
+                                         "RetryDelay=500",
+                                         "DirOrder=F",
+                                         "BackupFildir=N",
+                                         "UpdateFilelistEntries=N",
+                                         "IncludePrivate=Y",
+                                         "PrivateOnly=Y",
+                                         "Sorted=N",
+                                         "LastMonthOnly=Y",
+                                         "ExtendedAscii=Y",
+                                         "DirExcluded=3,7-9",
+                                         "ConfExcluded=0,225"};
   std::vector<std::string> args;
   std::string expected;
   for (const std::string& s : sets) {
@@ -196,7 +206,7 @@ TEST_F(ScriptRunTest, SetWritesInPlaceAsTheFormSaves) {
 
 TEST_F(ScriptRunTest, SetConvertsAnOldFileAndCreatesAMissingOne) {
   OldConfigImage old{};
-  old[249] = 5;   // Retries of the old record
+  old[249] = 5;  // Retries of the old record
   WriteFile(std::string(old.begin(), old.end()));
   const ProcessResult shown = Cfg({"--show"});
   EXPECT_EQ(shown.exitCode, 0);
@@ -247,7 +257,7 @@ TEST_F(ScriptRunTest, RefusedValuesWriteNothing) {
 TEST_F(ScriptRunTest, BusyFileIsNotSaved) {
   WriteFile(ImageBytes(DefaultImage()));
   setenv("QZ_DRIVE_T", dir_.path.c_str(), 1);
-  HeldFile holder("T:\\VESKA.CFG", 0x42);   // read-write, deny none: the save's deny-write open is refused
+  HeldFile holder("T:\\VESKA.CFG", 0x42);  // read-write, deny none: the save's deny-write open is refused
   ASSERT_TRUE(holder.held);
   const ProcessResult set = Cfg({"--set", "Sorted=N"});
   EXPECT_EQ(set.exitCode, 1);
@@ -263,20 +273,35 @@ TEST_F(ScriptRunTest, LoadStopsHaveTheirCause) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    bool unreadable;     // VESKA.CFG of mode 0, the run as nobody
-    uint8_t holdMode;    // VESKA.CFG (555 bytes) held in this DOS mode; 0 for none
+    bool unreadable;   // VESKA.CFG of mode 0, the run as nobody
+    uint8_t holdMode;  // VESKA.CFG (555 bytes) held in this DOS mode; 0 for none
     std::string out;
-    std::string err;     // "$D" for the folder
+    std::string err;  // "$D" for the folder
   } cases[] = {
-      {"unreadable, --set", {"--set", "Sorted=N"}, true, 0,
+      {"unreadable, --set",
+       {"--set", "Sorted=N"},
+       true,
+       0,
        "\nVESKA.CFG is corrupt, or not a QZ-VESKA configuration file!\n\n",
        "qz-cfg: cannot open configuration file VESKA.CFG ($D/VESKA.CFG): Permission denied\n"},
-      {"unreadable, --show", {"--show"}, true, 0, "",
+      {"unreadable, --show",
+       {"--show"},
+       true,
+       0,
+       "",
        "qz-cfg: cannot open configuration file VESKA.CFG ($D/VESKA.CFG): Permission denied\n"},
-      {"old file held while it would be converted", {"--set", "Sorted=N"}, false, 0x42, "",
+      {"old file held while it would be converted",
+       {"--set", "Sorted=N"},
+       false,
+       0x42,
+       "",
        "qz-cfg: cannot convert configuration file VESKA.CFG ($D/VESKA.CFG): busy (another program holds it with a "
        "sharing lock)\n"},
-      {"folder missing", {"--set", "Sorted=N", "nodir/x.cfg"}, false, 0, "\n Uable to create NODIR/X.CFG\n\n",
+      {"folder missing",
+       {"--set", "Sorted=N", "nodir/x.cfg"},
+       false,
+       0,
+       "\n Uable to create NODIR/X.CFG\n\n",
        "qz-cfg: cannot create configuration file NODIR/X.CFG ($D/NODIR/X.CFG): No such file or directory\n"},
   };
   setenv("QZ_DRIVE_T", dir_.path.c_str(), 1);

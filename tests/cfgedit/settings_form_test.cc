@@ -30,9 +30,9 @@ TEST_F(SettingsFormTest, NewFileShowsTheDefaultsInTheFirstScreen) {
 TEST_F(SettingsFormTest, TypedYesNoLettersAreShownInUpperCaseAndOnlyYIsYes) {
   const auto keys = [] {
     KeyDown(4);
-    Script_Text("y");   // field 5, last month only: N -> Y
+    Script_Text("y");  // field 5, last month only: N -> Y
     KeyDown();
-    Script_Text("j");   // field 6, backup: Y -> J
+    Script_Text("j");  // field 6, backup: Y -> J
   };
   keys();
   EXPECT_EQ(Run(), kKeysRanOut);
@@ -54,7 +54,7 @@ TEST_F(SettingsFormTest, OrderLetterOtherThanFOrLIsReplacedWhenTheFieldIsLeft) {
   KeyDown();
   EXPECT_EQ(Run(), kKeysRanOut);
 
-  ASSERT_EQ(waits_.size(), 3u);   // the two empty paths warned on the way down
+  ASSERT_EQ(waits_.size(), 3u);  // the two empty paths warned on the way down
   const Wait& box = waits_.back();
   EXPECT_EQ(box.ms, 1000u);
   EXPECT_EQ(box.screen.Text(10, 52, 69), "'L' or 'F' please!");
@@ -64,7 +64,7 @@ TEST_F(SettingsFormTest, OrderLetterOtherThanFOrLIsReplacedWhenTheFieldIsLeft) {
   EXPECT_EQ(box.screen.Attr(51, 10), 0 + 16 * 2);
 
   EXPECT_EQ(Cell_Char(61, 15), 'L');
-  EXPECT_EQ(Cell_Char(50, 9), ' ');   // the box is gone again
+  EXPECT_EQ(Cell_Char(50, 9), ' ');  // the box is gone again
   EXPECT_EQ(Cell_Attr(50, 9), 0x07);
   EXPECT_EQ(Cursor_State().Row, 14);  // field 11 is current
   EXPECT_EQ(Cursor_State().Column, 61);
@@ -77,12 +77,12 @@ TEST_F(SettingsFormTest, OrderLetterIsNotCheckedWhenTheFormIsAccepted) {
   Script_Text("x");
   KeyCtrl('Z');
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(waits_.size(), 2u);   // only the two empty paths on the way down
+  EXPECT_EQ(waits_.size(), 2u);  // only the two empty paths on the way down
   EXPECT_EQ(ReadPString(SavedRecord().data(), ConfigOffset::DirOrder, 1), "X");
 }
 
 TEST_F(SettingsFormTest, LeavingAnEmptyLogoPathWarnsAndMovesOn) {
-  KeyDown(3);   // fields 1 to 3 are left too: field 1 warns about its empty path first
+  KeyDown(3);  // fields 1 to 3 are left too: field 1 warns about its empty path first
   KeyDown();
   EXPECT_EQ(Run(), kKeysRanOut);
 
@@ -91,10 +91,13 @@ TEST_F(SettingsFormTest, LeavingAnEmptyLogoPathWarnsAndMovesOn) {
   EXPECT_EQ(box.Char(20, 9), 201);
   EXPECT_EQ(box.Char(42, 9), 187);
   EXPECT_EQ(box.Char(42, 11), 188);
-  EXPECT_EQ(box.Text(10, 21, 41), " " " NOT found on disk!" " ");
+  EXPECT_EQ(box.Text(10, 21, 41),
+            " "
+            " NOT found on disk!"
+            " ");
   EXPECT_EQ(box.Char(22, 10), ' ');
   EXPECT_EQ(box.Char(23, 10), 'N');
-  EXPECT_EQ(Cursor_State().Row, 8);   // on to field 5
+  EXPECT_EQ(Cursor_State().Row, 8);  // on to field 5
   EXPECT_EQ(Copies.LogoPath, "");
 }
 
@@ -109,9 +112,27 @@ TEST_F(SettingsFormTest, AbandonedFormWritesNothing) {
     void (*keys)();
   };
   const Case cases[] = {
-      {"^Q after edits", [] { KeyDown(2); Script_Text("new"); KeyDown(); Script_Text("new"); KeyCtrl('Q'); }},
-      {"Esc after edits", [] { KeyDown(4); Script_Text("y"); KeyDown(); Script_Char(27); }},
-      {"right button", [] { KeyDown(4); Script_Text("y"); Script_Mouse(Mouse_Right_Button); }},
+      {"^Q after edits",
+       [] {
+         KeyDown(2);
+         Script_Text("new");
+         KeyDown();
+         Script_Text("new");
+         KeyCtrl('Q');
+       }},
+      {"Esc after edits",
+       [] {
+         KeyDown(4);
+         Script_Text("y");
+         KeyDown();
+         Script_Char(27);
+       }},
+      {"right button",
+       [] {
+         KeyDown(4);
+         Script_Text("y");
+         Script_Mouse(Mouse_Right_Button);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,7 +147,7 @@ TEST_F(SettingsFormTest, AbandonedFormWritesNothing) {
 
 TEST_F(SettingsFormTest, TypedAUmlautIsACharacterNotTheRightButton) {
   KeyDown(2);
-  Script_Char(132);   // a-umlaut of code page 865, typed
+  Script_Char(132);  // a-umlaut of code page 865, typed
   KeyCtrl('Z');
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ReadPString(SavedRecord().data(), ConfigOffset::FilelistPath, 60), "\x8e");
@@ -148,17 +169,17 @@ TEST_F(SettingsFormTest, AcceptWithoutEditsSavesTheSameValues) {
   KeyCtrl('Z');
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ReadFileBytes("VESKA.CFG"), ToBytes(image));
-  EXPECT_NE(std::filesystem::last_write_time("VESKA.CFG"), std::filesystem::file_time_type{});   // written
+  EXPECT_NE(std::filesystem::last_write_time("VESKA.CFG"), std::filesystem::file_time_type{});  // written
 }
 
 TEST_F(SettingsFormTest, NumberFieldsEditTheOldNumberAndRefuseAnEmptyOne) {
   KeyDown(12);
-  Script_Text("5");           // 10 -> 105
+  Script_Text("5");  // 10 -> 105
   KeyDown();
-  Script_Scan(Scan_Del);      // field 14: Del under the cursor (the 0) -> 1
-  KeyCtrl('Y');               // erased: cannot be left empty
+  Script_Scan(Scan_Del);  // field 14: Del under the cursor (the 0) -> 1
+  KeyCtrl('Y');           // erased: cannot be left empty
   KeyDown();
-  Script_Char('x');           // any key answers the prompt; the field stays current
+  Script_Char('x');  // any key answers the prompt; the field stays current
   Script_Text("250");
   KeyCtrl('Z');
   EXPECT_EQ(Run(), 0);
@@ -187,7 +208,7 @@ TEST_F(SettingsFormTest, EraseAllKeepsTheValuesOfFieldsNotVisitedAfterwards) {
   WriteFileBytes("VESKA.CFG", ToBytes(image));
   KeyCtrl('E');
   Script_Text("y");
-  KeyCtrl('Z');   // in field 1, which now stores the empty text
+  KeyCtrl('Z');  // in field 1, which now stores the empty text
   EXPECT_EQ(Run(), 0);
   const ConfigImage saved = SavedRecord();
   EXPECT_EQ(ReadPString(saved.data(), ConfigOffset::MbbsConfigPath, 60), "");

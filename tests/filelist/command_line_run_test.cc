@@ -45,7 +45,7 @@ class CommandLineRunTest : public RunFixture {
     std::filesystem::remove_all(dir_.Path("board"));
     MakeBoard(std::string(kBoard) + extra);
     board_ = BoardPath("");
-    board_.pop_back();   // no trailing slash
+    board_.pop_back();  // no trailing slash
   }
   ProcessResult Veska(std::vector<std::string> args, bool merged = false, bool asNobody = false) {
     args.insert(args.begin(), "qz-veska");
@@ -78,44 +78,92 @@ std::map<std::string, std::string> FolderState(const std::string& folder) {
 
 struct CauseCase {
   const char* what;
-  std::string extra;                 // lines added to the board
-  const char* removed;                // a file of the board taken away; nullptr for none
+  std::string extra;    // lines added to the board
+  const char* removed;  // a file of the board taken away; nullptr for none
   std::vector<std::string> args;
   int exitCode;
-  std::string cause;                 // standard error, "$B" for the board's folder
+  std::string cause;  // standard error, "$B" for the board's folder
 };
 
 TEST_F(CommandLineRunTest, EveryFailureStopHasItsCauseOnStandardError) {
   const CauseCase cases[] = {
-      {"configuration file missing", "", nullptr, {"missing.cfg"}, 1,
+      {"configuration file missing",
+       "",
+       nullptr,
+       {"missing.cfg"},
+       1,
        "qz-veska: cannot open configuration file MISSING.CFG ($B/MISSING.CFG): No such file or directory\n"},
-      {"configuration file of the old form", "cfg-size 555\n", nullptr, {}, 1,
+      {"configuration file of the old form",
+       "cfg-size 555\n",
+       nullptr,
+       {},
+       1,
        "qz-veska: cannot use configuration file VESKA.CFG ($B/VESKA.CFG): the record is in the old 555-byte "
        "form; convert it with qz-cfg\n"},
-      {"configuration file short", "cfg-size 700\n", nullptr, {}, 1,
+      {"configuration file short",
+       "cfg-size 700\n",
+       nullptr,
+       {},
+       1,
        "qz-veska: corrupt configuration file VESKA.CFG ($B/VESKA.CFG): 700 bytes, the record has 739\n"},
-      {"MBBS configuration on a drive not mapped", "cfg MbbsConfigPath \"D:\\BBS\\BBSMAJOR.CNF\"\n", nullptr, {}, 1,
+      {"MBBS configuration on a drive not mapped",
+       "cfg MbbsConfigPath \"D:\\BBS\\BBSMAJOR.CNF\"\n",
+       nullptr,
+       {},
+       1,
        "qz-veska: cannot open MBBS configuration file D:\\BBS\\BBSMAJOR.CNF (drive D: is not mapped (set "
        "QZ_DRIVE_D or add D= to the drive file))\n"},
-      {"MBBS configuration missing", "cfg MbbsConfigPath \"C:\\BBS\\NONE.CNF\"\n", nullptr, {}, 1,
+      {"MBBS configuration missing",
+       "cfg MbbsConfigPath \"C:\\BBS\\NONE.CNF\"\n",
+       nullptr,
+       {},
+       1,
        "qz-veska: cannot open MBBS configuration file C:\\BBS\\NONE.CNF ($B/BBS/NONE.CNF): No such file or "
        "directory\n"},
-      {"MBBS configuration in a folder that is missing", "cfg MbbsConfigPath \"C:\\GONE\\SUB\\BBS.CNF\"\n", nullptr, {}, 1,
+      {"MBBS configuration in a folder that is missing",
+       "cfg MbbsConfigPath \"C:\\GONE\\SUB\\BBS.CNF\"\n",
+       nullptr,
+       {},
+       1,
        "qz-veska: cannot open MBBS configuration file C:\\GONE\\SUB\\BBS.CNF ($B/GONE/SUB/BBS.CNF): No such file "
        "or directory\n"},
-      {"FILFAT missing", "", "BBS/DATA/FILFAT", {}, 1,
+      {"FILFAT missing",
+       "",
+       "BBS/DATA/FILFAT",
+       {},
+       1,
        "qz-veska: cannot open FILFAT C:\\BBS\\DATA\\FILFAT ($B/BBS/DATA/FILFAT): No such file or directory\n"},
-      {"FILFAT short", "filfat-size 3083\n", nullptr, {}, 1,
+      {"FILFAT short",
+       "filfat-size 3083\n",
+       nullptr,
+       {},
+       1,
        "qz-veska: corrupt FILFAT C:\\BBS\\DATA\\FILFAT ($B/BBS/DATA/FILFAT): 3083 bytes, its three tables need "
        "3084\n"},
-      {"MBBS configuration not named", "cfg MbbsConfigPath \"\"\n", nullptr, {}, 1,
+      {"MBBS configuration not named",
+       "cfg MbbsConfigPath \"\"\n",
+       nullptr,
+       {},
+       1,
        "qz-veska: cannot open MBBS configuration file (no name is set)\n"},
-      {"FILELIST folder missing", "cfg FilelistPath \"C:\\NOWHERE\\FILELIST.TXT\"\n", nullptr, {}, 1,
+      {"FILELIST folder missing",
+       "cfg FilelistPath \"C:\\NOWHERE\\FILELIST.TXT\"\n",
+       nullptr,
+       {},
+       1,
        "qz-veska: cannot create FILELIST C:\\NOWHERE\\FILELIST.TXT ($B/NOWHERE/FILELIST.TXT): No such file or "
        "directory\n"},
-      {"FILELIST is a folder", "cfg FilelistPath \"C:\\BBS\\DATA\"\n", nullptr, {}, 1,
+      {"FILELIST is a folder",
+       "cfg FilelistPath \"C:\\BBS\\DATA\"\n",
+       nullptr,
+       {},
+       1,
        "qz-veska: cannot create FILELIST C:\\BBS\\DATA ($B/BBS/DATA): Is a directory\n"},
-      {"FILDIR missing", "", "BBS/DATA/FILDIR", {}, 1,
+      {"FILDIR missing",
+       "",
+       "BBS/DATA/FILDIR",
+       {},
+       1,
        "qz-veska: cannot open FILDIR C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR): No such file or directory\n"},
   };
   for (const CauseCase& c : cases) {
@@ -152,12 +200,12 @@ TEST_F(CommandLineRunTest, NamesTheSystemRefusesHaveItsReason) {
 TEST_F(CommandLineRunTest, BusyOnlyWhenASharingLockRefusedTheOpen) {
   PrepareBoard();
   {
-    HeldFile holder("C:\\BBS\\DATA\\FILDIR", 0x12);   // read-write, deny all
+    HeldFile holder("C:\\BBS\\DATA\\FILDIR", 0x12);  // read-write, deny all
     ASSERT_TRUE(holder.held);
     const ProcessResult run = Veska({});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, InBoard("qz-veska: cannot open FILDIR C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR): " + kBusy +
-                               "\n"));
+    EXPECT_EQ(run.err,
+              InBoard("qz-veska: cannot open FILDIR C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR): " + kBusy + "\n"));
     EXPECT_NE(run.out.find("FILDIR is very heavily accessed at the moment!"), std::string::npos);
   }
   {
@@ -176,8 +224,7 @@ TEST_F(CommandLineRunTest, UnreadableFilesAreNotBusy) {
     const char* file;
     std::string cause;
   } cases[] = {
-      {"VESKA.CFG",
-       "qz-veska: cannot open configuration file VESKA.CFG ($B/VESKA.CFG): Permission denied\n"},
+      {"VESKA.CFG", "qz-veska: cannot open configuration file VESKA.CFG ($B/VESKA.CFG): Permission denied\n"},
       {"BBS/BBSMAJOR.CNF",
        "qz-veska: cannot open MBBS configuration file C:\\BBS\\BBSMAJOR.CNF ($B/BBS/BBSMAJOR.CNF): Permission "
        "denied\n"},
@@ -190,7 +237,7 @@ TEST_F(CommandLineRunTest, UnreadableFilesAreNotBusy) {
     SCOPED_TRACE(c.file);
     PrepareBoard();
     chmod(dir_.path.c_str(), 0755);
-    chmod(BoardPath("BBS").c_str(), 0777);   // the FILELIST is created before FILDIR is read
+    chmod(BoardPath("BBS").c_str(), 0777);  // the FILELIST is created before FILDIR is read
     chmod(BoardPath(c.file).c_str(), 0);
     const ProcessResult run = Veska({}, false, true);
     EXPECT_EQ(run.exitCode, 1);
@@ -201,7 +248,7 @@ TEST_F(CommandLineRunTest, UnreadableFilesAreNotBusy) {
 struct WarningCase {
   const char* what;
   std::string extra;
-  uint8_t holdFildir;   // a sharing mode FILDIR is held in during the run; 0 for none
+  uint8_t holdFildir;  // a sharing mode FILDIR is held in during the run; 0 for none
   std::string consoleLine;
   std::string cause;
 };
@@ -214,8 +261,8 @@ TEST_F(CommandLineRunTest, WarningsHaveTheirCauseAndExitThreeWithStrict) {
        "directory\n"},
       {"LOGO-file missing", "cfg LogoPath \"C:\\BBS\\LOGO.TXT\"\n", 0, "Cannot find LOGO-file: C:\\BBS\\LOGO.TXT\n",
        "qz-veska: LOGO-file not read: C:\\BBS\\LOGO.TXT ($B/BBS/LOGO.TXT): No such file or directory\n"},
-      {"FILDIR written by another program", "cfg UpdateFilelistEntries yes\nfile 0 FILELIST.TXT size=1\n",
-       0x42, "Date & Size of filelist(s) NOT updated\n",
+      {"FILDIR written by another program", "cfg UpdateFilelistEntries yes\nfile 0 FILELIST.TXT size=1\n", 0x42,
+       "Date & Size of filelist(s) NOT updated\n",
        "qz-veska: FILDIR not updated: cannot open C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR): " + kBusy + "\n"},
   };
   for (const WarningCase& c : cases) {
@@ -238,7 +285,7 @@ TEST_F(CommandLineRunTest, WarningsHaveTheirCauseAndExitThreeWithStrict) {
 
 // No warning: --strict changes nothing.
 TEST_F(CommandLineRunTest, StrictRunWithoutAWarningExitsZero) {
-  PrepareBoard("cfg UpdateFilelistEntries yes\n");   // no FILELIST entry: "No matching files", no warning
+  PrepareBoard("cfg UpdateFilelistEntries yes\n");  // no FILELIST entry: "No matching files", no warning
   const ProcessResult run = Veska({"--strict"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
@@ -247,16 +294,18 @@ TEST_F(CommandLineRunTest, StrictRunWithoutAWarningExitsZero) {
 
 // Both streams in one log: the cause after progress dots starts a line.
 TEST_F(CommandLineRunTest, CauseAfterProgressDotsStartsOnANewLineInOneLog) {
-  PrepareBoard("fat 0 finish=5\n");   // a range record behind the end of FILDIR
+  PrepareBoard("fat 0 finish=5\n");  // a range record behind the end of FILDIR
   const ProcessResult merged = Veska({}, true);
   EXPECT_EQ(merged.exitCode, 100);
-  EXPECT_TRUE(merged.out.ends_with(InBoard("Building filelist C:\\BBS\\FILELIST.TXT\n.\nqz-veska: "
-                                           "C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR): record 3 cannot be read whole\n")))
+  EXPECT_TRUE(
+      merged.out.ends_with(InBoard("Building filelist C:\\BBS\\FILELIST.TXT\n.\nqz-veska: "
+                                   "C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR): record 3 cannot be read whole\n")))
       << merged.out;
   const ProcessResult apart = Veska({});
   EXPECT_EQ(apart.exitCode, 100);
   EXPECT_TRUE(apart.out.ends_with("Building filelist C:\\BBS\\FILELIST.TXT\n.")) << apart.out;
-  EXPECT_EQ(apart.err, InBoard("qz-veska: C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR): record 3 cannot be read whole\n"));
+  EXPECT_EQ(apart.err,
+            InBoard("qz-veska: C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR): record 3 cannot be read whole\n"));
 }
 
 TEST_F(CommandLineRunTest, QuietShowsOnlyFailuresAndWarnings) {
@@ -277,7 +326,7 @@ TEST_F(CommandLineRunTest, QuietShowsOnlyFailuresAndWarnings) {
 
     PrepareBoard();
     std::filesystem::remove(BoardPath("BBS/DATA/FILDIR"));
-    const ProcessResult stopped = Veska({"VESKA.CFG", option});   // options may follow the operand
+    const ProcessResult stopped = Veska({"VESKA.CFG", option});  // options may follow the operand
     EXPECT_EQ(stopped.exitCode, 1);
     EXPECT_EQ(stopped.out,
               "\nFILDIR is very heavily accessed at the moment!\n\nTerminating QZ-VESKA.\n"
@@ -289,8 +338,8 @@ TEST_F(CommandLineRunTest, SummaryIsTheLastLine) {
   PrepareBoard("cfg DirExcluded 1\n");
   for (const bool quiet : {false, true}) {
     SCOPED_TRACE(quiet ? "quiet" : "with the console");
-    const ProcessResult run = Veska(quiet ? std::vector<std::string>{"--summary", "-q"}
-                                          : std::vector<std::string>{"--summary"});
+    const ProcessResult run =
+        Veska(quiet ? std::vector<std::string>{"--summary", "-q"} : std::vector<std::string>{"--summary"});
     EXPECT_EQ(run.exitCode, 0);
     const std::string bytes = std::to_string(Filelist().size());
     const std::regex last("([\\s\\S]*\n)?qz-veska: files=2 directories=1 kbytes=3 downloads=7 bytes=" + bytes +
@@ -301,22 +350,23 @@ TEST_F(CommandLineRunTest, SummaryIsTheLastLine) {
 }
 
 TEST_F(CommandLineRunTest, CheckWritesNothingAndTellsWhereTheRunWouldWrite) {
-  PrepareBoard("cfg BackupFildir yes\ncfg BackupPath \"C:\\BBS\\FILDIR.BAK\"\ncfg UpdateFilelistEntries yes\n"
-               "cfg LogoPath \"C:\\BBS\\LOGO.TXT\"\nblob C:\\BBS\\LOGO.TXT 20\nfile 0 FILELIST.TXT size=1\n");
+  PrepareBoard(
+      "cfg BackupFildir yes\ncfg BackupPath \"C:\\BBS\\FILDIR.BAK\"\ncfg UpdateFilelistEntries yes\n"
+      "cfg LogoPath \"C:\\BBS\\LOGO.TXT\"\nblob C:\\BBS\\LOGO.TXT 20\nfile 0 FILELIST.TXT size=1\n");
   const auto before = FolderState(board_);
   const ProcessResult run = Veska({"--check"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(run.out.ends_with(InBoard(
-      "\nConfiguration file   : VESKA.CFG ($B/VESKA.CFG)\n"
-      "MBBS-Configuration   : C:\\BBS\\BBSMAJOR.CNF ($B/BBS/BBSMAJOR.CNF)\n"
-      "FILFAT               : C:\\BBS\\DATA\\FILFAT ($B/BBS/DATA/FILFAT)\n"
-      "FILDIR               : C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR)\n"
-      "LOGO file            : C:\\BBS\\LOGO.TXT ($B/BBS/LOGO.TXT)\n"
-      "FILELIST goes to     : C:\\BBS\\FILELIST.TXT ($B/BBS/FILELIST.TXT)\n"
-      "Backup goes to       : C:\\BBS\\FILDIR.BAK ($B/BBS/FILDIR.BAK)\n"
-      "Update of            : C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR)\n"
-      "\nCheck done: a run can start.\n")))
+  EXPECT_TRUE(
+      run.out.ends_with(InBoard("\nConfiguration file   : VESKA.CFG ($B/VESKA.CFG)\n"
+                                "MBBS-Configuration   : C:\\BBS\\BBSMAJOR.CNF ($B/BBS/BBSMAJOR.CNF)\n"
+                                "FILFAT               : C:\\BBS\\DATA\\FILFAT ($B/BBS/DATA/FILFAT)\n"
+                                "FILDIR               : C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR)\n"
+                                "LOGO file            : C:\\BBS\\LOGO.TXT ($B/BBS/LOGO.TXT)\n"
+                                "FILELIST goes to     : C:\\BBS\\FILELIST.TXT ($B/BBS/FILELIST.TXT)\n"
+                                "Backup goes to       : C:\\BBS\\FILDIR.BAK ($B/BBS/FILDIR.BAK)\n"
+                                "Update of            : C:\\BBS\\DATA\\FILDIR ($B/BBS/DATA/FILDIR)\n"
+                                "\nCheck done: a run can start.\n")))
       << run.out;
   EXPECT_EQ(FolderState(board_), before);
 }
@@ -327,7 +377,7 @@ TEST_F(CommandLineRunTest, CheckExitsWithTheCodeTheRunWouldStopWith) {
     std::string extra;
     const char* removed;
     int exitCode;
-    const char* cause;   // the start of standard error
+    const char* cause;  // the start of standard error
   } cases[] = {
       {"FILDIR missing", "", "BBS/DATA/FILDIR", 1, "qz-veska: cannot open FILDIR"},
       {"FILFAT missing", "", "BBS/DATA/FILFAT", 1, "qz-veska: cannot open FILFAT"},
@@ -353,7 +403,7 @@ TEST_F(CommandLineRunTest, UsageErrorsAndInformationTouchNoFile) {
   struct Case {
     std::vector<std::string> args;
     int exitCode;
-    std::string out;   // the start of standard output
+    std::string out;  // the start of standard output
     std::string err;
   } cases[] = {
       {{"--quiet2"}, 2, "", "qz-veska: unrecognized option '--quiet2'\nTry 'qz-veska --help'.\n"},

@@ -36,7 +36,7 @@ void KillWhileCreating(const TempDir& dir, const std::string& name, int sig) {
     bool opened = false;
     opened = CreateShared(f, 1, 0, 0);
     if (!opened) _exit(3);
-    const std::string half(30000, 'n');   // more than the output buffer: it reaches the file
+    const std::string half(30000, 'n');  // more than the output buffer: it reaches the file
     WriteBytes(f, half.data(), half.size());
     if (write(ready[1], "r", 1) != 1) _exit(4);
     for (;;) pause();

@@ -18,7 +18,8 @@ std::vector<size_t> Lengths(const std::vector<Text>& lines) {
 }
 
 TEST(DirHeader, PlainBlockMatchesGolden) {
-  EXPECT_TRUE(MatchesGolden(JoinCrLf(PlainDirHeaderLines("UTILITIES", kUtilities)), "tests/filelist/golden/dir_header_plain.txt"));
+  EXPECT_TRUE(MatchesGolden(JoinCrLf(PlainDirHeaderLines("UTILITIES", kUtilities)),
+                            "tests/filelist/golden/dir_header_plain.txt"));
 }
 
 TEST(DirHeader, ExtendedBlockMatchesGolden) {
@@ -32,7 +33,8 @@ TEST(DirHeader, LineLengthsHoldForShortAndFullNamesAndLargeCounts) {
     for (const Counters& stats : {Counters{}, kUtilities, large}) {
       SCOPED_TRACE(name);
       EXPECT_EQ(Lengths(PlainDirHeaderLines(name, stats)), (std::vector<size_t>{0, 0, 66, 64, 66, 66, 79, 55, 79}));
-      EXPECT_EQ(Lengths(ExtendedDirHeaderLines(name, stats)), (std::vector<size_t>{0, 0, 79, 79, 79, 79, 79, 79, 79, 79}));
+      EXPECT_EQ(Lengths(ExtendedDirHeaderLines(name, stats)),
+                (std::vector<size_t>{0, 0, 79, 79, 79, 79, 79, 79, 79, 79}));
     }
   }
 }

@@ -22,7 +22,9 @@ FildirRecord Tools() {
 }
 
 // Columns of the written line, counted from 1 as in the layout table.
-std::string Columns(const std::string& line, size_t first, size_t last) { return line.substr(first - 1, last - first + 1); }
+std::string Columns(const std::string& line, size_t first, size_t last) {
+  return line.substr(first - 1, last - first + 1);
+}
 
 TEST(FileLine, PublicUnmarkedFileGivesTheWholeLine) {
   EXPECT_EQ(BuildFileLine(Tools(), kPublicConf), "   TOOLS.ZIP     05/03/95  2,291K   17 Disk utilities");
@@ -59,9 +61,9 @@ TEST(FileLine, DateColumnNormalisesImpossibleDates) {
     uint8_t day, month, year;
     const char* shown;
   } cases[] = {
-      {5, 3, 95, "05/03/95"},  {29, 2, 96, "29/02/96"}, {29, 2, 97, "01/03/97"}, {31, 4, 95, "01/05/95"},
-      {0, 0, 0, "30/11/99"},   {1, 1, 0, "01/01/00"},   {1, 1, 100, "01/01/00"}, {7, 7, 1, "07/07/01"},
-      {12, 6, 105, "12/06/05"},
+      {5, 3, 95, "05/03/95"},  {29, 2, 96, "29/02/96"}, {29, 2, 97, "01/03/97"},
+      {31, 4, 95, "01/05/95"}, {0, 0, 0, "30/11/99"},   {1, 1, 0, "01/01/00"},
+      {1, 1, 100, "01/01/00"}, {7, 7, 1, "07/07/01"},   {12, 6, 105, "12/06/05"},
   };
   for (const Case& c : cases) {
     FildirRecord r = Tools();
@@ -79,7 +81,7 @@ TEST(FileLine, SizeColumnInK) {
     int32_t bytes;
     const char* shown;
   } cases[] = {
-      {0, "    0"},        {409, "    0"},        {410, "    1"},        {1024, "    1"},
+      {0, "    0"},       {409, "    0"},      {410, "    1"},      {1024, "    1"},
       {2345678, "2,291"}, {10239385, "9,999"}, {10239386, ">10Mb"}, {2147483647, ">10Mb"},
   };
   for (const Case& c : cases) {

@@ -86,10 +86,16 @@ TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {
   EXPECT_EQ(Entries(dir.Path("web")), (std::vector<std::string>{".qz-manifest", "dir-000.html", "dir-002-2.html",
                                                                 "dir-002-3.html", "dir-002.html", "index.html"}));
   EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"web"});  // no folder left beside it
-  const struct { const char* page; int rows; std::vector<std::string> links; } cases[] = {
+  const struct {
+    const char* page;
+    int rows;
+    std::vector<std::string> links;
+  } cases[] = {
       {"dir-002.html", 2, {"href=\"dir-002-2.html\" rel=\"next\"", "<a href=\"dir-002-3.html\">Last", "Page 1 of 3"}},
-      {"dir-002-2.html", 2,
-       {"<a href=\"dir-002.html\">First", "href=\"dir-002.html\" rel=\"prev\"", "href=\"dir-002-3.html\" rel=\"next\""}},
+      {"dir-002-2.html",
+       2,
+       {"<a href=\"dir-002.html\">First", "href=\"dir-002.html\" rel=\"prev\"",
+        "href=\"dir-002-3.html\" rel=\"next\""}},
       {"dir-002-3.html", 1, {"href=\"dir-002-2.html\" rel=\"prev\"", "<span class=\"off\">Next", "Page 3 of 3"}},
       {"dir-000.html", 1, {"Page 1 of 1", "<span class=\"off\">First"}},
   };
@@ -106,8 +112,7 @@ TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {
   EXPECT_NE(index.find("<time datetime=\"1995-12-21T09:05:00\">"), std::string::npos);
   EXPECT_NE(index.find("<pre class=\"logo\">╔══╗ Welcome\n&lt;b&gt;not bold&lt;/b&gt;\n</pre>"), std::string::npos);
   const std::string first = dir.Read("web/dir-002.html");
-  EXPECT_NE(first.find("<td data-bytes=\"2000\">2.0 KiB<td>12345<td>"),
-            std::string::npos);
+  EXPECT_NE(first.find("<td data-bytes=\"2000\">2.0 KiB<td>12345<td>"), std::string::npos);
   EXPECT_NE(first.find("FILE1.ZIP<span class=\"mark\">private</span>"), std::string::npos);
   EXPECT_NE(first.find("FILE2.ZIP<span class=\"mark\">new</span>"), std::string::npos);
   EXPECT_NE(first.find("<time datetime=\"1995-03-05\">1995-03-05</time>"), std::string::npos);
@@ -173,7 +178,12 @@ TEST(HtmlFolder, ANewSetReplacesTheOldOneByItsManifest) {
 }
 
 TEST(HtmlFolder, AFolderHoldingOtherFilesIsNotTouched) {
-  const struct { const char* name; std::vector<std::string> files; bool manifest; bool ok; } cases[] = {
+  const struct {
+    const char* name;
+    std::vector<std::string> files;
+    bool manifest;
+    bool ok;
+  } cases[] = {
       {"empty folder", {}, false, true},
       {"a file no manifest names", {"notes.txt"}, false, false},
       {"a file beside the manifest's", {"index.html", "notes.txt"}, true, false},

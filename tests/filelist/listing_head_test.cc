@@ -53,7 +53,8 @@ TEST(ListingHead, CreditLineFitsTheHead) {
 }
 
 TEST(ListingHead, CreationLineNamesDateAndTime) {
-  EXPECT_EQ(PlainHeadLines(kBbs, kCreated)[0], Text(9 + 8, ' ') + "Listing created on 21/12/1995 at 09:05:00 by " + Text(8, ' '));
+  EXPECT_EQ(PlainHeadLines(kBbs, kCreated)[0],
+            Text(9 + 8, ' ') + "Listing created on 21/12/1995 at 09:05:00 by " + Text(8, ' '));
 }
 
 TEST(ListingHead, PlainLineLengths) {
@@ -95,9 +96,9 @@ TEST(ListingHead, SumsLineCountText) {
 
 TEST(ListingHead, SummaryColumnsStandUnderTheHead) {
   const Text line = SummaryDirLine(false, "BIG", {7, 1234567, 42});
-  EXPECT_EQ(line.substr(41, 6), "     7");                 // files end in column 47
-  EXPECT_EQ(line.substr(47, 16), "      1,234,567K");     // size in width 15, K in column 63
-  EXPECT_EQ(line.substr(69), "     42");                  // downloads end in column 76
+  EXPECT_EQ(line.substr(41, 6), "     7");             // files end in column 47
+  EXPECT_EQ(line.substr(47, 16), "      1,234,567K");  // size in width 15, K in column 63
+  EXPECT_EQ(line.substr(69), "     42");               // downloads end in column 76
   const Text ext = SummaryDirLine(true, "BIG", {7, 1234567, 42});
   EXPECT_EQ(ext, "\xB3" + line.substr(1) + "  \xB3");
 }

@@ -54,7 +54,8 @@ TEST_F(LogoFileTest, CopiesLinesThenOneEmptyLine) {
       {"Ctrl-Z only", "\x1a", "\r\n\r\n"},
       {"code page bytes", "\xC9\xCD\xBB\r\n", "\xC9\xCD\xBB\r\n\r\n"},
       // 51 lines of 80 bytes, then CR as the last byte of a 4096-byte block and LF after it.
-      {"CR LF across a read block", [&] {
+      {"CR LF across a read block",
+       [&] {
          std::string s;
          for (int i = 0; i < 51; ++i) s += a78 + "\r\n";
          return s + std::string(15, 'b') + "\r\nend";
@@ -84,8 +85,8 @@ TEST_F(LogoFileTest, FileHeldDenyAllGivesOnlyTheEmptyLine) {
   HeldFile other(Path("LOGO.TXT"), 0x12);  // read-write, deny all
   ASSERT_TRUE(other.held);
   EXPECT_EQ(Copy(Path("LOGO.TXT")), "\r\n");
-  EXPECT_EQ(console_, "Error reading LOGO-file: " + Path("LOGO.TXT") +
-                          "\nProceeding without using any header-textfile\n\n");
+  EXPECT_EQ(console_,
+            "Error reading LOGO-file: " + Path("LOGO.TXT") + "\nProceeding without using any header-textfile\n\n");
 }
 
 // A LOGO-file that opens but cannot be read does not stop the run.

@@ -25,21 +25,27 @@ FildirRecord Dated(int day, int month, int year) {
 }
 
 TEST(RenditionText, FileDatesRunIntoRealDatesAsOnTheFileLine) {
-  const struct { int day, month, year; const char* iso; } cases[] = {
-      {5, 3, 95, "1995-03-05"},   {1, 1, 0, "2000-01-01"},   {31, 12, 69, "2069-12-31"},
-      {1, 1, 70, "1970-01-01"},   {0, 0, 0, "1999-11-30"},   {31, 2, 95, "1995-03-03"},
-      {29, 2, 96, "1996-02-29"},  {29, 2, 0, "2000-02-29"},  {30, 2, 0, "2000-03-01"},
-      {1, 13, 95, "1996-01-01"},  {0, 1, 95, "1994-12-31"},  {255, 255, 255, "2176-11-10"},
+  const struct {
+    int day, month, year;
+    const char* iso;
+  } cases[] = {
+      {5, 3, 95, "1995-03-05"}, {1, 1, 0, "2000-01-01"},   {31, 12, 69, "2069-12-31"}, {1, 1, 70, "1970-01-01"},
+      {0, 0, 0, "1999-11-30"},  {31, 2, 95, "1995-03-03"}, {29, 2, 96, "1996-02-29"},  {29, 2, 0, "2000-02-29"},
+      {30, 2, 0, "2000-03-01"}, {1, 13, 95, "1996-01-01"}, {0, 1, 95, "1994-12-31"},   {255, 255, 255, "2176-11-10"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsoDate(FileLineDate(Dated(c.day, c.month, c.year))), c.iso) << c.day << "/" << c.month << "/" << c.year;
 }
 
 TEST(RenditionText, HumanSizes) {
-  const struct { int64_t bytes; const char* shown; } cases[] = {
-      {0, "0 B"},           {1023, "1023 B"},          {1024, "1.0 KiB"},       {1535, "1.5 KiB"},
-      {2345678, "2.2 MiB"}, {1048524, "1023.9 KiB"},   {1048535, "1.0 MiB"},    {1073741824, "1.0 GiB"},
-      {2147483647, "2.0 GiB"}, {-5, "-5 B"},
+  const struct {
+    int64_t bytes;
+    const char* shown;
+  } cases[] = {
+      {0, "0 B"},           {1023, "1023 B"},        {1024, "1.0 KiB"},
+      {1535, "1.5 KiB"},    {2345678, "2.2 MiB"},    {1048524, "1023.9 KiB"},
+      {1048535, "1.0 MiB"}, {1073741824, "1.0 GiB"}, {2147483647, "2.0 GiB"},
+      {-5, "-5 B"},
   };
   for (const auto& c : cases) EXPECT_EQ(HumanSize(c.bytes), c.shown) << c.bytes;
   EXPECT_EQ(GroupedNumber(1234567), "1,234,567");
@@ -48,7 +54,10 @@ TEST(RenditionText, HumanSizes) {
 }
 
 TEST(RenditionText, BoardTextNeverBecomesMarkup) {
-  const struct { std::string bytes; std::string html; } cases[] = {
+  const struct {
+    std::string bytes;
+    std::string html;
+  } cases[] = {
       {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
       {"\"><img src=x onerror=alert(1)>", "&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"},
       {"Tom's & Jerry's", "Tom&#39;s &amp; Jerry&#39;s"},
@@ -62,7 +71,10 @@ TEST(RenditionText, BoardTextNeverBecomesMarkup) {
 }
 
 TEST(RenditionText, JsonStringsAreValidWithControlsEscaped) {
-  const struct { std::string bytes; std::string json; } cases[] = {
+  const struct {
+    std::string bytes;
+    std::string json;
+  } cases[] = {
       {"plain", "\"plain\""},
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {std::string("\x00\x1F\x0A\x7F", 4), "\"\\u0000\\u001f\\u000a\x7F\""},
@@ -77,12 +89,13 @@ TEST(RenditionText, JsonStringsAreValidWithControlsEscaped) {
 }
 
 TEST(RenditionText, FilelistTextInUtf8WithLfLineEnds) {
-  const struct { std::vector<std::string> chunks; std::string utf8; } cases[] = {
-      {{"ab\r\ncd\r\n"}, "ab\ncd\n"},
-      {{"ab\r", "\ncd"}, "ab\ncd"},          // CR LF split between two writes
-      {{"a\rb\r\r\n"}, "a\rb\r\n"},          // a CR of its own stays
-      {{"\xD5\xCD\xB8\r\n"}, "╒═╕\n"},
-      {{"x\r"}, "x\r"},                      // held, then given back at the end
+  const struct {
+    std::vector<std::string> chunks;
+    std::string utf8;
+  } cases[] = {
+      {{"ab\r\ncd\r\n"}, "ab\ncd\n"},  {{"ab\r", "\ncd"}, "ab\ncd"},  // CR LF split between two writes
+      {{"a\rb\r\r\n"}, "a\rb\r\n"},                                   // a CR of its own stays
+      {{"\xD5\xCD\xB8\r\n"}, "╒═╕\n"}, {{"x\r"}, "x\r"},              // held, then given back at the end
   };
   for (const auto& c : cases) {
     std::string out;

@@ -69,22 +69,29 @@ TEST_F(RunDirectoryTest, RangesAndExtensionChains) {
        "file 1 C1A.ZIP chain\nfile 0 C0A.ZIP chain\nfile 1 C1B.ZIP chain\nfile 0 C0B.ZIP chain\n",
        {"R0.ZIP", "OTHER.ZIP", "C0A.ZIP", "C0B.ZIP", "R1.ZIP", "C1A.ZIP", "C1B.ZIP"}},
       {"FATstart -1: the directory's chain is not read either",
-       "dir 0 Zero\ndir 1 One\nfile 0 R0.ZIP\nfile 1 R1.ZIP\nfile 1 C1.ZIP chain\nfat 1 start=-1\n", {"R0.ZIP"}},
+       "dir 0 Zero\ndir 1 One\nfile 0 R0.ZIP\nfile 1 R1.ZIP\nfile 1 C1.ZIP chain\nfat 1 start=-1\n",
+       {"R0.ZIP"}},
       {"FATstart above FATfinish: no range, the chain is read",
-       "dir 0 Zero\nfile 0 R0.ZIP\nfile 0 R1.ZIP\nfile 0 C0.ZIP chain\nfat 0 start=1 finish=0\n", {"C0.ZIP"}},
+       "dir 0 Zero\nfile 0 R0.ZIP\nfile 0 R1.ZIP\nfile 0 C0.ZIP chain\nfat 0 start=1 finish=0\n",
+       {"C0.ZIP"}},
       {"the chain starts at FATextend",
        "dir 0 Zero\nfile 0 C0A.ZIP chain\nfile 0 C0B.ZIP chain\nfile 0 C0C.ZIP chain\nfat 0 extend=1\n",
        {"C0B.ZIP", "C0C.ZIP"}},
       {"a chain starting inside the range lists a range record twice",
-       "dir 0 Zero\nfile 0 R0.ZIP\nfile 0 R1.ZIP\nfat 0 extend=1\n", {"R0.ZIP", "R1.ZIP", "R1.ZIP"}},
-      {"negative FATextend: empty chain", "dir 0 Zero\nfile 0 R0.ZIP\nfile 0 C0.ZIP chain\nfat 0 extend=-5\n",
+       "dir 0 Zero\nfile 0 R0.ZIP\nfile 0 R1.ZIP\nfat 0 extend=1\n",
+       {"R0.ZIP", "R1.ZIP", "R1.ZIP"}},
+      {"negative FATextend: empty chain",
+       "dir 0 Zero\nfile 0 R0.ZIP\nfile 0 C0.ZIP chain\nfat 0 extend=-5\n",
        {"R0.ZIP"}},
       {"FATextend behind the end of FILDIR: empty chain",
-       "dir 0 Zero\nfile 0 R0.ZIP\nfile 0 C0.ZIP chain\nfat 0 extend=99\n", {"R0.ZIP"}},
+       "dir 0 Zero\nfile 0 R0.ZIP\nfile 0 C0.ZIP chain\nfat 0 extend=99\n",
+       {"R0.ZIP"}},
       {"the chain ends with the last whole record",
-       "dir 0 Zero\nfile 0 R0.ZIP\nfile 0 C0.ZIP chain\nfildir-tail 100\n", {"R0.ZIP", "C0.ZIP"}},
+       "dir 0 Zero\nfile 0 R0.ZIP\nfile 0 C0.ZIP chain\nfildir-tail 100\n",
+       {"R0.ZIP", "C0.ZIP"}},
       {"an excluded directory is not visited",
-       "dir 0 Zero\ndir 1 One\nfile 0 R0.ZIP\nfile 1 R1.ZIP\nfile 1 C1.ZIP chain\ncfg DirExcluded 1\n", {"R0.ZIP"}},
+       "dir 0 Zero\ndir 1 One\nfile 0 R0.ZIP\nfile 1 R1.ZIP\nfile 1 C1.ZIP chain\ncfg DirExcluded 1\n",
+       {"R0.ZIP"}},
       {"a directory visited twice is listed twice",
        "dir 0 Zero\ndir 1 One\nfile 0 R0.ZIP\nfile 0 C0.ZIP chain\nhighest-dir 1\nmbbs-raw 8312 00\n",
        {"R0.ZIP", "C0.ZIP", "R0.ZIP", "C0.ZIP"}},
@@ -116,7 +123,7 @@ TEST_F(RunDirectoryTest, ChainChangedBetweenThePassAndTheLoop) {
       auto* raw = reinterpret_cast<uint8_t*>(fildir.data());
       WritePString(raw + 5 * kFildirRecordSize, FildirOffset::FileName, kFileNameCapacity, "C0NEW.ZIP");
       WritePString(raw + 2 * kFildirRecordSize, FildirOffset::FileName, kFileNameCapacity, "");  // C0A deleted
-      WriteU16(raw + 3 * kFildirRecordSize, FildirOffset::DirNumber, 0);                          // C1A moved to 0
+      WriteU16(raw + 3 * kFildirRecordSize, FildirOffset::DirNumber, 0);                         // C1A moved to 0
       WriteBoardFile("BBS/DATA/FILDIR", fildir);
     });
     const UseLoopWay using_(way);
@@ -166,8 +173,9 @@ TEST_F(RunDirectoryTest, PassDotsPerBlockOf201Records) {
     MakeBoard(std::string(kSettings) + board);
     const RunResult run = Run();
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.console.find(std::string("Reading C:\\BBS\\DATA\\FILDIR\n") + c.dots + "\n\nBuilding filelist "
-                                   "C:\\BBS\\FILELIST.TXT\n\n\nAll done!"),
+    EXPECT_NE(run.console.find(std::string("Reading C:\\BBS\\DATA\\FILDIR\n") + c.dots +
+                               "\n\nBuilding filelist "
+                               "C:\\BBS\\FILELIST.TXT\n\n\nAll done!"),
               std::string::npos)
         << run.console;
   }

@@ -56,17 +56,25 @@ TEST_F(RunFailureTest, ConfigurationFileStops) {
     std::vector<std::string> args;
     std::string console;
   } cases[] = {
-      {"not found", "", {"missing.cfg"},
+      {"not found",
+       "",
+       {"missing.cfg"},
        kBanner + "\nConfiguration file MISSING.CFG not found!\n\nUsage: QZ-VESKA <Configuration file>\n\n"},
-      {"555 bytes, with argument", "cfg-size 555\n", {"veska.cfg"},
+      {"555 bytes, with argument",
+       "cfg-size 555\n",
+       {"veska.cfg"},
        kBanner + "\nConfiguration file VESKA.CFG must be converted!\n\nType \"qz-cfg VESKA.CFG <enter>\"\n\n"},
-      {"555 bytes, no argument", "cfg-size 555\n", {},
+      {"555 bytes, no argument",
+       "cfg-size 555\n",
+       {},
        kBanner + "\nConfiguration file VESKA.CFG must be converted!\n\nType \"qz-cfg  <enter>\"\n\n"},
       {"700 bytes", "cfg-size 700\n", {"VESKA.CFG"}, kBanner + "\nConfiguration file VESKA.CFG is corrupt!\n\n"},
       // A file that opens but whose read fails (the process's own memory at
       // address 0): no I/O error stop, the file is corrupt.
       {"read fails", "", {"/proc/self/mem"}, kBanner + "\nConfiguration file /PROC/SELF/MEM is corrupt!\n\n"},
-      {"FILFAT shorter than its three tables", "filfat-size 3083\n", {"VESKA.CFG"},
+      {"FILFAT shorter than its three tables",
+       "filfat-size 3083\n",
+       {"VESKA.CFG"},
        kBanner + "\nFatal Error : C:\\BBS\\DATA\\FILFAT is corrupt!\n"},
   };
   for (Case& c : cases) {
@@ -133,8 +141,7 @@ TEST_F(RunFailureTest, FildirGoneForTheLoop) {
   PrepareBoard("cfg LastMonthOnly yes\n");
   int clockReads = 0;
   SetClockForTests([&] {
-    if (++clockReads == 2)
-      std::filesystem::rename(BoardPath("BBS/DATA/FILDIR"), BoardPath("BBS/DATA/FILDIR.GONE"));
+    if (++clockReads == 2) std::filesystem::rename(BoardPath("BBS/DATA/FILDIR"), BoardPath("BBS/DATA/FILDIR.GONE"));
     return now_;
   });
   const RunResult run = Run();
@@ -161,8 +168,8 @@ TEST_F(RunFailureTest, RangeRecordBehindTheEndIsAShortRead) {
       const std::string stderrText = testing::internal::GetCapturedStderr();
       EXPECT_EQ(run.exitCode, 100);
       EXPECT_NE(stderrText.find("FILDIR"), std::string::npos) << stderrText;
-      const std::string ending = sorted ? "Building filelist C:\\BBS\\FILELIST.TXT\n"
-                                        : "Building filelist C:\\BBS\\FILELIST.TXT\n.";
+      const std::string ending =
+          sorted ? "Building filelist C:\\BBS\\FILELIST.TXT\n" : "Building filelist C:\\BBS\\FILELIST.TXT\n.";
       EXPECT_TRUE(run.console.ends_with(ending)) << run.console;
       ExpectPreviousFilelistKept();
     }

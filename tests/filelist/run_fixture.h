@@ -24,7 +24,7 @@
 
 struct RunResult {
   int exitCode = -1;
-  std::string console;   // raw console bytes
+  std::string console;  // raw console bytes
 };
 
 class RunFixture : public ::testing::Test {

@@ -69,7 +69,8 @@ TEST_F(RunListingTest, EveryWayThroughTheLoopGivesTheGoldenFilelists) {
       const RunResult run = Run();
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_TRUE(MatchesGolden(Filelist(), std::string("tests/filelist/golden/") + layout.golden));
-      if (*layout.settings == '\0') EXPECT_TRUE(MatchesGolden(run.console, "tests/filelist/golden/run_plain_console.txt"));
+      if (*layout.settings == '\0')
+        EXPECT_TRUE(MatchesGolden(run.console, "tests/filelist/golden/run_plain_console.txt"));
     }
   }
 }

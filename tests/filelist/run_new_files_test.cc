@@ -36,7 +36,11 @@ file 2 TOOL.ZIP desc="Utility of the 18th" date=1995-12-18 size=4096 dl=7
 class RunNewFilesTest : public RunFixture {};
 
 TEST_F(RunNewFilesTest, FilesOfTheLastDaysAroundTheCutOff) {
-  const struct { const char* name; const char* settings; const char* golden; } layouts[] = {
+  const struct {
+    const char* name;
+    const char* settings;
+    const char* golden;
+  } layouts[] = {
       {"plain", "", "tests/filelist/golden/new_files_plain.txt"},
       {"extended", "cfg ExtendedAscii yes\n", "tests/filelist/golden/new_files_extended.txt"},
   };
@@ -54,7 +58,10 @@ TEST_F(RunNewFilesTest, FilesOfTheLastDaysAroundTheCutOff) {
 }
 
 TEST_F(RunNewFilesTest, TheCutOffFollowsTheDays) {
-  const struct { const char* days; std::vector<std::string> names; } cases[] = {
+  const struct {
+    const char* days;
+    std::vector<std::string> names;
+  } cases[] = {
       {"1", {"AHEAD.ZIP", "TODAY.ZIP"}},
       {"2", {"AHEAD.ZIP", "PUBLIC.ZIP", "TODAY.ZIP"}},
       {"6", {"AHEAD.ZIP", "PUBLIC.ZIP", "TODAY.ZIP", "TOOL.ZIP"}},

@@ -48,9 +48,11 @@ TEST_F(RunSummaryTest, NoneOneAndManyDirectories) {
     std::string board;
     std::vector<std::string> block;
   } cases[] = {
-      {"none: private files only", "file 0 P.ZIP conf=7 size=1024\n",
+      {"none: private files only",
+       "file 0 P.ZIP conf=7 size=1024\n",
        {kSeparator, "   0 directories                              0              0K            0"}},
-      {"one", "file 1 A.ZIP size=2048 dl=3\nfile 2 P.ZIP conf=7\n",
+      {"one",
+       "file 1 A.ZIP size=2048 dl=3\nfile 2 P.ZIP conf=7\n",
        {"   One                                        1              2K            3", kSeparator,
         "   1 directory                                1              2K            3"}},
       {"many, in visiting order, the excluded directory left out",
@@ -83,15 +85,22 @@ TEST_F(RunSummaryTest, SettingsLines) {
     std::string lines;
     std::vector<std::string> listed;
   } cases[] = {
-      {"private only wins over include private", "cfg PrivateOnly yes\ncfg IncludePrivate yes\n",
-       "LOGO file            : None\nFiles to include     : ONLY Private files!\n", {"PRIV.ZIP"}},
-      {"both", "cfg IncludePrivate yes\n", "Files to include     : Both public and private files!\n",
+      {"private only wins over include private",
+       "cfg PrivateOnly yes\ncfg IncludePrivate yes\n",
+       "LOGO file            : None\nFiles to include     : ONLY Private files!\n",
+       {"PRIV.ZIP"}},
+      {"both",
+       "cfg IncludePrivate yes\n",
+       "Files to include     : Both public and private files!\n",
        {"PUB.ZIP", "CONF5.ZIP", "PRIV.ZIP", "NEW.ZIP", "OLDER.ZIP"}},
-      {"a LOGO-file that does not exist has no line", "cfg LogoPath \"C:\\BBS\\NOLOGO.TXT\"\n",
+      {"a LOGO-file that does not exist has no line",
+       "cfg LogoPath \"C:\\BBS\\NOLOGO.TXT\"\n",
        "configuration file : VESKA.CFG\nFiles to include     : Public files!\n",
        {"PUB.ZIP", "CONF5.ZIP", "NEW.ZIP", "OLDER.ZIP"}},
-      {"an existing LOGO-file", "cfg LogoPath \"C:\\BBS\\LOGO.TXT\"\nblob \"C:\\BBS\\LOGO.TXT\" 3\n",
-       "LOGO file            : C:\\BBS\\LOGO.TXT\n", {"PUB.ZIP", "CONF5.ZIP", "NEW.ZIP", "OLDER.ZIP"}},
+      {"an existing LOGO-file",
+       "cfg LogoPath \"C:\\BBS\\LOGO.TXT\"\nblob \"C:\\BBS\\LOGO.TXT\" 3\n",
+       "LOGO file            : C:\\BBS\\LOGO.TXT\n",
+       {"PUB.ZIP", "CONF5.ZIP", "NEW.ZIP", "OLDER.ZIP"}},
       // The run is on 21 December 1995 at 09:05: the cut-off is 21 November, 09:05.
       {"last month only", "cfg LastMonthOnly yes\n", "Scan last month only : Yes!\n", {"NEW.ZIP"}},
   };
@@ -104,7 +113,6 @@ TEST_F(RunSummaryTest, SettingsLines) {
     EXPECT_EQ(ListedNames(Filelist()), c.listed);
   }
 }
-
 
 // Warnings that do not stop the run, each where the run meets it: the old
 // MBBS version right after the banner, a LOGO-file missing or held by

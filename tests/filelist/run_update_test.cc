@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "run_fixture.h"
-#include "shared/cause_line.h"
 #include "shared/bytes.h"
+#include "shared/cause_line.h"
 #include "shared/fildir_record.h"
 #include "support/hold_process.h"
 
@@ -95,14 +95,15 @@ TEST_F(RunUpdateTest, AFileThatCannotBeOpenedKeepsItsSize) {
     const char* reason;
   } cases[] = {
       {"held", "busy (another program holds it with a sharing lock)"},
-      {"nobody's link", "a link owned by nobody (uid 65534): not followed, as it belongs to neither root nor the "
-                        "running user"},
+      {"nobody's link",
+       "a link owned by nobody (uid 65534): not followed, as it belongs to neither root nor the "
+       "running user"},
       {"FIFO", "a FIFO, not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string what = c.what;
-    if (what == "nobody's link" && geteuid() != 0) continue;   // only root can give a link to another user
+    if (what == "nobody's link" && geteuid() != 0) continue;  // only root can give a link to another user
     MakeBoard(kBoard);
     const std::string zip = BoardPath("BBS/FILELIST.ZIP");
     std::unique_ptr<HeldFile> holder;
@@ -124,7 +125,8 @@ TEST_F(RunUpdateTest, AFileThatCannotBeOpenedKeepsItsSize) {
     EXPECT_EQ(Run().exitCode, 0);
     SetCauseCaptureForTests(nullptr);
     EXPECT_EQ(ReadFildirRecord(Record(Fildir(), 1)).FileSize, 2);
-    EXPECT_EQ(causes, "qz-veska: size not updated: cannot open C:\\BBS\\FILELIST.ZIP (" + zip + "): " + c.reason + "\n");
+    EXPECT_EQ(causes,
+              "qz-veska: size not updated: cannot open C:\\BBS\\FILELIST.ZIP (" + zip + "): " + c.reason + "\n");
   }
 }
 

@@ -10,7 +10,9 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
   const std::vector<std::string> a = SplitCrLf(expected), b = SplitCrLf(actual);
   for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
     const std::string x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
-    if (x != y) return "line " + std::to_string(i + 1) + "\n  one thread: " + ReadableCp437(x) + "\n  this way:   " + ReadableCp437(y);
+    if (x != y)
+      return "line " + std::to_string(i + 1) + "\n  one thread: " + ReadableCp437(x) +
+             "\n  this way:   " + ReadableCp437(y);
   }
   return "same lines";
 }

@@ -42,7 +42,13 @@ TEST(SelectionTest, PrivacyAndConferences) {
       {"not listable", File(0, 0), false, false, false},
       {"negative conference: private, never excluded", File(-3), false, true, true},
       {"conference beyond the table: never excluded", File(300), false, true, true},
-      {"empty name", [] { FildirRecord r = File(0); r.FileName.clear(); return r; }(), false, false, false},
+      {"empty name",
+       [] {
+         FildirRecord r = File(0);
+         r.FileName.clear();
+         return r;
+       }(),
+       false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -58,11 +64,9 @@ TEST(SelectionTest, LastMonthOnly) {
     int year, month, day;  // the file's date
     bool listed;
   } cases[] = {
-      {{1995, 3, 15, 10, 0, 0}, 95, 2, 15, false},
-      {{1995, 3, 15, 10, 0, 0}, 95, 2, 16, true},
+      {{1995, 3, 15, 10, 0, 0}, 95, 2, 15, false},  {{1995, 3, 15, 10, 0, 0}, 95, 2, 16, true},
       {{1995, 3, 15, 0, 0, 0}, 95, 2, 15, true},  // only at midnight the cut-off day itself passes
-      {{1996, 1, 10, 12, 0, 0}, 95, 12, 10, false},
-      {{1996, 1, 10, 12, 0, 0}, 95, 12, 11, true},
+      {{1996, 1, 10, 12, 0, 0}, 95, 12, 10, false}, {{1996, 1, 10, 12, 0, 0}, 95, 12, 11, true},
       {{1996, 1, 10, 12, 0, 0}, 75, 12, 11, false},  // 1975 is never within the last month
       {{1995, 3, 31, 12, 0, 0}, 95, 3, 1, true},     // 31 March: cut-off "31 February"
       {{2001, 2, 1, 12, 0, 0}, 1, 1, 2, true},
@@ -70,8 +74,8 @@ TEST(SelectionTest, LastMonthOnly) {
   SelectionRules rules = Rules(false, false);
   rules.LastMonthOnly = true;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.now.year << "-" << c.now.month << "-" << c.now.day << " file " << c.year
-                                    << "-" << c.month << "-" << c.day);
+    SCOPED_TRACE(testing::Message() << c.now.year << "-" << c.now.month << "-" << c.now.day << " file " << c.year << "-"
+                                    << c.month << "-" << c.day);
     SetClockForTests([&] { return c.now; });
     FildirRecord r = File(0);
     r.Year = static_cast<uint8_t>(c.year);
@@ -105,7 +109,13 @@ TEST(SelectionTest, CountRecord) {
       {"not listable", File(0, 0), 3, true, false},
       {"excluded conference", File(9), 3, true, false},
       {"directory number beyond the tables", File(0), 300, true, false},
-      {"empty slot", [] { FildirRecord r = File(0); r.FileName.clear(); return r; }(), 3, false, false},
+      {"empty slot",
+       [] {
+         FildirRecord r = File(0);
+         r.FileName.clear();
+         return r;
+       }(),
+       3, false, false},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.what);

@@ -48,7 +48,16 @@ TEST(SortedListTest, ByteWiseOrderEqualNamesLastVisitedFirst) {
   EXPECT_EQ(Order({"A1.ZIP", "AB.ZIP", "A.ZIP", "a.zip"}), (V{"A.ZIP#2", "A1.ZIP#0", "AB.ZIP#1", "a.zip#3"}));
   EXPECT_EQ(Order({"X", "SAME", "SAME", "Y", "SAME"}), (V{"SAME#4", "SAME#2", "SAME#1", "X#0", "Y#3"}));
   // Names that sort below a single blank come first, as any other name would sort.
-  EXPECT_EQ(Order({"B", " ", "\x01" "A", "\xC4" "Z"}), (V{"\x01" "A#2", " #1", "B#0", "\xC4" "Z#3"}));
+  EXPECT_EQ(Order({"B", " ",
+                   "\x01"
+                   "A",
+                   "\xC4"
+                   "Z"}),
+            (V{"\x01"
+               "A#2",
+               " #1", "B#0",
+               "\xC4"
+               "Z#3"}));
 }
 
 TEST(SortedListTest, LinesShowFildirAsItIsWhenTheSectionIsWritten) {

@@ -34,12 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const IoError& error) {
     code = error.code;
   } catch (const KeyScriptExhausted&) {
-    code = 0;   // the form is up and waits for a key
+    code = 0;  // the form is up and waits for a key
   }
   FuzzCheck(code == 0, "the utility stopped on a file it could read");
   struct stat st {};
   FuzzCheck(stat(FuzzPath("VESKA.CFG").c_str(), &st) == 0, "the configuration file is gone");
-  if (size == kOldConfigRecordSize) FuzzCheck(st.st_size == kConfigRecordSize, "a 555-byte file not converted");
-  else FuzzCheck(static_cast<size_t>(st.st_size) == size, "the file changed size");
+  if (size == kOldConfigRecordSize)
+    FuzzCheck(st.st_size == kConfigRecordSize, "a 555-byte file not converted");
+  else
+    FuzzCheck(static_cast<size_t>(st.st_size) == size, "the file changed size");
   return 0;
 }

@@ -39,10 +39,14 @@ void CheckConversion(const OldConfigImage& old) {
   ConfigImage converted{};
   ConvertOldRecord(old, converted);
   const ConfigRecord record = ReadConfigRecord(converted);
-  for (size_t d = 100; d < kDirTableEntries; ++d) FuzzCheck(record.DirExcluded[d] == 0, "directory 100+ excluded after conversion");
-  for (size_t c = 76; c < kConfTableEntries; ++c) FuzzCheck(record.ConfExcluded[c] == 0, "conference 76+ excluded after conversion");
-  for (size_t d = 0; d < 100; ++d) FuzzCheck(record.DirExcluded[d] == old[255 + d], "directory exclusion not carried over");
-  for (size_t c = 0; c < 76; ++c) FuzzCheck(record.ConfExcluded[c] == old[357 + c], "conference exclusion not carried over");
+  for (size_t d = 100; d < kDirTableEntries; ++d)
+    FuzzCheck(record.DirExcluded[d] == 0, "directory 100+ excluded after conversion");
+  for (size_t c = 76; c < kConfTableEntries; ++c)
+    FuzzCheck(record.ConfExcluded[c] == 0, "conference 76+ excluded after conversion");
+  for (size_t d = 0; d < 100; ++d)
+    FuzzCheck(record.DirExcluded[d] == old[255 + d], "directory exclusion not carried over");
+  for (size_t c = 0; c < 76; ++c)
+    FuzzCheck(record.ConfExcluded[c] == old[357 + c], "conference exclusion not carried over");
   CheckRecord(converted);
 }
 

@@ -96,9 +96,14 @@ std::string MakeMbbsFile(uint8_t flags, std::string bytes) {
 }
 
 int RunVeska() {
-  std::vector<std::string> args = {"qz-veska", "--quiet", "--html", FuzzPath("WEB"), "--html-page", "7",
-                                   "--json", FuzzPath("BOARD.JSON"), "--utf8", FuzzPath("UTF8.TXT"),
-                                   "--new-list", FuzzPath("NEW.TXT"), "--new-days", "400", "C:\\VESKA.CFG"};
+  std::vector<std::string> args = {"qz-veska",     "--quiet",
+                                   "--html",       FuzzPath("WEB"),
+                                   "--html-page",  "7",
+                                   "--json",       FuzzPath("BOARD.JSON"),
+                                   "--utf8",       FuzzPath("UTF8.TXT"),
+                                   "--new-list",   FuzzPath("NEW.TXT"),
+                                   "--new-days",   "400",
+                                   "C:\\VESKA.CFG"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -151,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static bool folderMade = false;
   if (!folderMade) {
-    WriteFuzzFile("FILELIST.TXT", "");   // makes the folder
+    WriteFuzzFile("FILELIST.TXT", "");  // makes the folder
     RemoveFuzzFile("FILELIST.TXT");
     std::string dataDir = FuzzPath("DATA");
     mkdir(dataDir.c_str(), 0755);

@@ -48,13 +48,17 @@ TEST(CodePage, The865TableDiffersOnlyAtThreeBytes) {
 }
 
 TEST(CodePage, ScreenGlyphsOfTheControlRange) {
-  const struct { int code; char32_t glyph; } glyphs[] = {
-      {0, U' '},       {1, U'\u263A'},   {16, U'\u25BA'}, {17, U'\u25C4'}, {24, U'\u2191'}, {25, U'\u2193'},
-      {26, U'\u2192'}, {27, U'\u2190'},  {127, U'\u2302'}, {143, U'\u00C5'}, {155, U'\u00F8'}, {157, U'\u00D8'},
+  const struct {
+    int code;
+    char32_t glyph;
+  } glyphs[] = {
+      {0, U' '},        {1, U'\u263A'},   {16, U'\u25BA'},  {17, U'\u25C4'},  {24, U'\u2191'},  {25, U'\u2193'},
+      {26, U'\u2192'},  {27, U'\u2190'},  {127, U'\u2302'}, {143, U'\u00C5'}, {155, U'\u00F8'}, {157, U'\u00D8'},
       {175, U'\u00A4'}, {176, U'\u2591'}, {179, U'\u2502'}, {186, U'\u2551'}, {201, U'\u2554'}, {205, U'\u2550'},
       {219, U'\u2588'}, {249, U'\u2219'}, {250, U'\u00B7'}, {'A', U'A'},
   };
-  for (const auto& g : glyphs) EXPECT_EQ(CodePageGlyph(CodePage::k865, static_cast<unsigned char>(g.code)), g.glyph) << g.code;
+  for (const auto& g : glyphs)
+    EXPECT_EQ(CodePageGlyph(CodePage::k865, static_cast<unsigned char>(g.code)), g.glyph) << g.code;
   EXPECT_EQ(CodePageGlyph(CodePage::k437, 155), U'\u00A2');
 }
 
@@ -70,9 +74,18 @@ TEST(CodePage, EveryUpperCharacterComesBackFromItsGlyph) {
 }
 
 TEST(CodePage, Utf8AtEachLengthBoundary) {
-  const struct { char32_t u; std::string utf8; } cases[] = {
-      {0x00, std::string(1, '\0')}, {0x7F, "\x7F"},         {0x80, "\xC2\x80"},         {0x7FF, "\xDF\xBF"},
-      {0x800, "\xE0\xA0\x80"},      {0xFFFD, "\xEF\xBF\xBD"}, {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  const struct {
+    char32_t u;
+    std::string utf8;
+  } cases[] = {
+      {0x00, std::string(1, '\0')},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
   };
   for (const auto& c : cases) {
     std::string out;
@@ -88,11 +101,16 @@ TEST(CodePage, ChosenByNameAndByTheEnvironment) {
   for (const char* bad : {"", "850", "cp865", "865 ", "4370"}) EXPECT_FALSE(ParseCodePage(bad, page)) << bad;
 
   // The program's own table, QZ_CODEPAGE over it, --codepage over both.
-  const struct { const char* env; const char* option; CodePage chosen; bool warned, ok; } cases[] = {
-      {nullptr, "", CodePage::k865, false, true},   {"", "", CodePage::k865, false, true},
-      {"437", "", CodePage::k437, false, true},     {"865", "", CodePage::k865, false, true},
-      {"ibm865", "", CodePage::k865, true, true},   {"437", "865", CodePage::k865, false, true},
-      {nullptr, "437", CodePage::k437, false, true}, {"ibm865", "437", CodePage::k437, true, true},
+  const struct {
+    const char* env;
+    const char* option;
+    CodePage chosen;
+    bool warned, ok;
+  } cases[] = {
+      {nullptr, "", CodePage::k865, false, true},     {"", "", CodePage::k865, false, true},
+      {"437", "", CodePage::k437, false, true},       {"865", "", CodePage::k865, false, true},
+      {"ibm865", "", CodePage::k865, true, true},     {"437", "865", CodePage::k865, false, true},
+      {nullptr, "437", CodePage::k437, false, true},  {"ibm865", "437", CodePage::k437, true, true},
       {nullptr, "850", CodePage::k865, false, false},
   };
   for (const auto& c : cases) {

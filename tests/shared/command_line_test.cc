@@ -46,14 +46,14 @@ TEST(CommandLine, OptionsAndOperandsInAnyOrder) {
       {{"my.cfg"}, false, false, "", {}, {"my.cfg"}},
       {{"my.cfg", "-q"}, true, false, "", {}, {"my.cfg"}},
       {{"--quiet", "my.cfg", "--check"}, true, true, "", {}, {"my.cfg"}},
-      {{"--qui", "--ch"}, true, true, "", {}, {}},                       // unique abbreviations
-      {{"-qc", "865", "a"}, true, false, "865", {}, {"a"}},              // a cluster, then its value
+      {{"--qui", "--ch"}, true, true, "", {}, {}},           // unique abbreviations
+      {{"-qc", "865", "a"}, true, false, "865", {}, {"a"}},  // a cluster, then its value
       {{"-c865"}, false, false, "865", {}, {}},
-      {{"--codepage=437", "--codepage", "865"}, false, false, "865", {}, {}},   // the last one counts
+      {{"--codepage=437", "--codepage", "865"}, false, false, "865", {}, {}},  // the last one counts
       {{"--set", "A=1", "x", "--set=B=2"}, false, false, "", {"A=1", "B=2"}, {"x"}},
-      {{"--", "-q", "--check"}, false, false, "", {}, {"-q", "--check"}},   // "--" ends the options
-      {{"-", "b"}, false, false, "", {}, {"-", "b"}},                        // "-" is an operand
-      {{"--set", "--quiet"}, false, false, "", {"--quiet"}, {}},             // a value may begin with "-"
+      {{"--", "-q", "--check"}, false, false, "", {}, {"-q", "--check"}},  // "--" ends the options
+      {{"-", "b"}, false, false, "", {}, {"-", "b"}},                      // "-" is an operand
+      {{"--set", "--quiet"}, false, false, "", {"--quiet"}, {}},           // a value may begin with "-"
   };
   for (const Case& c : cases) {
     std::string trace;

@@ -15,8 +15,12 @@ TEST(ConfigRecord, DefaultsByteImage) {
   for (size_t i = 0; i < image.size(); ++i) {
     int expected = 0;
     switch (i) {
-      case 244: case 246: expected = 10; break;
-      case 248: case 250: case 251: case 254: expected = 1; break;
+      case 244:
+      case 246: expected = 10; break;
+      case 248:
+      case 250:
+      case 251:
+      case 254: expected = 1; break;
       case 249: expected = 'L'; break;
     }
     EXPECT_EQ(image[i], expected) << "byte " << i;
@@ -31,7 +35,7 @@ TEST(ConfigRecord, FieldsRoundTripAtTheirOffsets) {
   EXPECT_EQ(r.DirOrder, "L");
   EXPECT_EQ(r.Sorted, 1);
   r.MbbsConfigPath = "C:\\BBS\\BBSPARMS.DAT";
-  r.LogoPath = std::string(70, 'L');   // cut to 60
+  r.LogoPath = std::string(70, 'L');  // cut to 60
   r.RetryDelay = 65535;
   r.DirOrder = "FX";
   r.ExtendedAscii = 2;
@@ -64,10 +68,10 @@ TEST(ConfigRecord, LengthBytesAboveCapacityReadAsCapacity) {
 TEST(ConfigRecord, OldFormConverts) {
   OldConfigImage old{};
   WritePString(old.data(), 0, 60, "C:\\BBS\\BBSPARMS.DAT");
-  old[61] = 0;                     // BackupFildir
+  old[61] = 0;  // BackupFildir
   WritePString(old.data(), 62, 60, "C:\\BACKUP\\FILDIR.BAK");
   WritePString(old.data(), 123, 60, "C:\\FILES\\FILELIST.TXT");
-  old[184] = 255;                  // LogoPath with a length beyond its capacity
+  old[184] = 255;  // LogoPath with a length beyond its capacity
   old[245] = 1;
   old[246] = 1;
   old[247] = 0;
@@ -76,12 +80,12 @@ TEST(ConfigRecord, OldFormConverts) {
   WriteU16(old.data(), 251, 1500);
   WritePString(old.data(), 253, 1, "F");
   for (int d = 0; d < 100; ++d) old[255 + d] = d % 2;
-  old[355] = 1;                    // ExtendedAscii
-  old[356] = 1;                    // not carried over
+  old[355] = 1;  // ExtendedAscii
+  old[356] = 1;  // not carried over
   old[357 + 75] = 1;
   old[357 + 80] = 1;
-  old[457] = 1;                    // LastMonthOnly
-  for (int i = 458; i < 555; ++i) old[i] = 1;   // not carried over
+  old[457] = 1;                                // LastMonthOnly
+  for (int i = 458; i < 555; ++i) old[i] = 1;  // not carried over
 
   ConfigImage image;
   image.fill(0xEE);

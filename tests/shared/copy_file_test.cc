@@ -41,7 +41,7 @@ timespec ModificationTime(const std::string& path) {
 TEST_F(CopyFileTest, NamesDifferingOnlyInCaseTouchNothing) {
   dir_.Write("FILDIR.DAT", "abc");
   const timespec before = ModificationTime(dir_.Path("FILDIR.DAT"));
-  HeldFile mbbs("C:\\FILDIR.DAT", 0x12);   // would refuse any open
+  HeldFile mbbs("C:\\FILDIR.DAT", 0x12);  // would refuse any open
   EXPECT_EQ(Copy("C:\\FILDIR.DAT", "c:\\fildir.dat"), kCopyOk);
   EXPECT_EQ(dir_.Read("FILDIR.DAT"), "abc");
   EXPECT_EQ(ModificationTime(dir_.Path("FILDIR.DAT")).tv_nsec, before.tv_nsec);
@@ -70,7 +70,7 @@ TEST_F(CopyFileTest, ResultCodes) {
   std::filesystem::create_directory(dir_.Path("FOLDER.BAK"));
   EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\FOLDER.BAK"), kCopyDestNotCreated);
   {
-    HeldFile mbbs("C:\\FILDIR.DAT", 0x32);   // denies reading
+    HeldFile mbbs("C:\\FILDIR.DAT", 0x32);  // denies reading
     EXPECT_EQ(Copy("C:\\FILDIR.DAT", "C:\\X.BAK"), kCopySourceNotOpened);
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("X.BAK")));
@@ -79,8 +79,7 @@ TEST_F(CopyFileTest, ResultCodes) {
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("FILDIR.DAT")));
   EXPECT_EQ(dir_.Read("MOVED.DAT"), "abc");
   HeldFile other("C:\\MOVED.DAT", 0x40);
-  EXPECT_EQ(CopyFileShared("C:\\MOVED.DAT", "C:\\AGAIN.DAT", kReadDenyNone, true),
-            kCopyDeleteFailed);
+  EXPECT_EQ(CopyFileShared("C:\\MOVED.DAT", "C:\\AGAIN.DAT", kReadDenyNone, true), kCopyDeleteFailed);
   EXPECT_EQ(dir_.Read("AGAIN.DAT"), "abc");
 }
 
@@ -90,9 +89,7 @@ TEST_F(CopyFileTest, DestinationFolderNotWritableGivesTwoAndKeepsTheBackup) {
   dir_.Write("ro/FILDIR.BAK", "previous");
   GiveToNobody(dir_.path);
   chmod(dir_.Path("ro").c_str(), 0555);
-  EXPECT_TRUE(RunUnprivileged([this] {
-    return Copy("C:\\FILDIR.DAT", "C:\\RO\\FILDIR.BAK") == kCopyDestNotCreated;
-  }));
+  EXPECT_TRUE(RunUnprivileged([this] { return Copy("C:\\FILDIR.DAT", "C:\\RO\\FILDIR.BAK") == kCopyDestNotCreated; }));
   chmod(dir_.Path("ro").c_str(), 0755);
   EXPECT_EQ(dir_.Read("ro/FILDIR.BAK"), "previous");
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 std::string Label(const char* kind, unsigned n) { return std::string(kind) + std::to_string(n); }
 
 // Where the entries lie, written out as absolute offsets (not through the
@@ -28,7 +27,7 @@ struct Where {
 };
 
 TEST(LoadDirTables, EntriesOnBothSidesOfTheSplit) {
-  const Where cases[] = {{0, 3885, 8311}, {1, 3916, 8312}, {99, 6954, 8410},
+  const Where cases[] = {{0, 3885, 8311},    {1, 3916, 8312},    {99, 6954, 8410},
                          {100, 9133, 13969}, {101, 9164, 13970}, {255, 13938, 14124}};
   MbbsConfig cfg{};
   for (const Where& w : cases) {
@@ -121,7 +120,7 @@ TEST(LoadFatTables, ReadsTheThreeRecordsWithDirectoryDAtIndexDPlusOne) {
   EXPECT_EQ(FatEntryOf(tables, 0).start, 1);
   EXPECT_EQ(FatEntryOf(tables, 0).extend, 200001);
   EXPECT_EQ(FatEntryOf(tables, 255).finish, 100256);
-  EXPECT_EQ(tables.FATextend[0], 200000);  // index 0 belongs to no directory
+  EXPECT_EQ(tables.FATextend[0], 200000);        // index 0 belongs to no directory
   EXPECT_EQ(FatEntryOf(tables, 256).start, -1);  // beyond the tables: no records
 }
 

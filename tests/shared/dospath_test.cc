@@ -54,12 +54,11 @@ TEST_F(DosPathTest, ExactNameWinsThenTheFirstVariantInByteOrder) {
   dir_.Write("v/readme", "3");
   EXPECT_EQ(std::filesystem::path(ResolveExisting("C:\\v\\readme")), dir_.Path("v/readme"));
   EXPECT_EQ(std::filesystem::path(ResolveExisting("C:\\v\\README")), dir_.Path("v/README"));
-  EXPECT_EQ(std::filesystem::path(ResolveExisting("C:\\v\\rEADME")), dir_.Path("v/README"));   // "R" < "r"
+  EXPECT_EQ(std::filesystem::path(ResolveExisting("C:\\v\\rEADME")), dir_.Path("v/README"));  // "R" < "r"
 }
 
 TEST_F(DosPathTest, CreateInACaseFoldedFolderReplacesAnExistingVariant) {
-  EXPECT_EQ(std::filesystem::path(ResolveForCreate("C:\\BBS\\DATA\\FILELIST.TXT")),
-            dir_.Path("bbs/data/FILELIST.TXT"));
+  EXPECT_EQ(std::filesystem::path(ResolveForCreate("C:\\BBS\\DATA\\FILELIST.TXT")), dir_.Path("bbs/data/FILELIST.TXT"));
   EXPECT_EQ(std::filesystem::path(ResolveForCreate("C:\\BBS\\DATA\\FILFAT.DAT")), dir_.Path("bbs/data/Filfat.dat"));
 }
 
@@ -71,7 +70,7 @@ TEST_F(DosPathTest, CreatePassesOverAFolderThatDiffersOnlyInCase) {
 }
 
 TEST_F(DosPathTest, NationalLettersMatchTheirCapitals) {
-  dir_.Write("bbs/\x84rlig/\x94l.txt", "x");   // code page bytes of a and o with dots, lower case
+  dir_.Write("bbs/\x84rlig/\x94l.txt", "x");  // code page bytes of a and o with dots, lower case
   EXPECT_EQ(std::filesystem::path(ResolveExisting("C:\\BBS\\\x8eRLIG\\\x99L.TXT")),
             dir_.Path("bbs/\x84rlig/\x94l.txt"));
 }
@@ -86,9 +85,9 @@ TEST_F(DosPathTest, RelativeNamesStartInTheCurrentFolder) {
 // The walk under the rule for links: a link of root or the running user is
 // followed, anyone else's ends the walk where it lies.
 struct LinkSpec {
-  std::string at;       // relative to the test folder
-  std::string target;   // as written into the link ("@/" starts with the test folder)
-  bool foreign = false; // owned by nobody
+  std::string at;        // relative to the test folder
+  std::string target;    // as written into the link ("@/" starts with the test folder)
+  bool foreign = false;  // owned by nobody
 };
 
 struct WalkCase {
@@ -97,9 +96,9 @@ struct WalkCase {
   std::string dosName;
   bool forCreate = false;
   PathFailure failure = PathFailure::kNone;
-  std::string hostPath;   // relative to the test folder; "" = not checked
-  bool exists = true;     // the entry found exists (creates: replaces a file)
-  std::string ownFile;    // a plain file written first, relative to the test folder
+  std::string hostPath;  // relative to the test folder; "" = not checked
+  bool exists = true;    // the entry found exists (creates: replaces a file)
+  std::string ownFile;   // a plain file written first, relative to the test folder
 };
 
 class ResolverWalkTest : public DosPathTest {
@@ -118,39 +117,98 @@ TEST_F(ResolverWalkTest, LinksAreFollowedOnlyWhenTrusted) {
   dir_.Write("secret/victim", "root only");
   dir_.Write("web/list.txt", "old");
   const std::vector<WalkCase> cases{
-      {"own link to a file", {{"out/FILELIST.TXT", "@/web/list.txt"}}, "C:\\OUT\\FILELIST.TXT", false,
-       PathFailure::kNone, "web/list.txt"},
-      {"own link, created through", {{"out/FILELIST.TXT", "@/web/list.txt"}}, "C:\\OUT\\FILELIST.TXT", true,
-       PathFailure::kNone, "web/list.txt"},
-      {"own relative link with ..", {{"out/FILELIST.TXT", "../web/list.txt"}}, "C:\\OUT\\filelist.txt", false,
-       PathFailure::kNone, "out/../web/list.txt"},
-      {"own link found as a case variant", {{"out/filelist.txt", "@/web/list.txt"}}, "C:\\OUT\\FILELIST.TXT", true,
-       PathFailure::kNone, "web/list.txt"},
-      {"own link to a folder on the way", {{"lnk", "@/web"}}, "C:\\LNK\\LIST.TXT", false, PathFailure::kNone,
+      {"own link to a file",
+       {{"out/FILELIST.TXT", "@/web/list.txt"}},
+       "C:\\OUT\\FILELIST.TXT",
+       false,
+       PathFailure::kNone,
        "web/list.txt"},
-      {"own dangling link: created under its target's name", {{"out/NEW.TXT", "@/web/new.txt"}},
-       "C:\\OUT\\NEW.TXT", true, PathFailure::kNone, "web/new.txt", false},
-      {"own dangling link: not found", {{"out/NEW.TXT", "@/web/new.txt"}}, "C:\\OUT\\NEW.TXT", false,
-       PathFailure::kMissing, "web/new.txt"},
-      {"link into a missing folder", {{"out/NEW.TXT", "@/none/new.txt"}}, "C:\\OUT\\NEW.TXT", true,
-       PathFailure::kMissing, "none"},
+      {"own link, created through",
+       {{"out/FILELIST.TXT", "@/web/list.txt"}},
+       "C:\\OUT\\FILELIST.TXT",
+       true,
+       PathFailure::kNone,
+       "web/list.txt"},
+      {"own relative link with ..",
+       {{"out/FILELIST.TXT", "../web/list.txt"}},
+       "C:\\OUT\\filelist.txt",
+       false,
+       PathFailure::kNone,
+       "out/../web/list.txt"},
+      {"own link found as a case variant",
+       {{"out/filelist.txt", "@/web/list.txt"}},
+       "C:\\OUT\\FILELIST.TXT",
+       true,
+       PathFailure::kNone,
+       "web/list.txt"},
+      {"own link to a folder on the way",
+       {{"lnk", "@/web"}},
+       "C:\\LNK\\LIST.TXT",
+       false,
+       PathFailure::kNone,
+       "web/list.txt"},
+      {"own dangling link: created under its target's name",
+       {{"out/NEW.TXT", "@/web/new.txt"}},
+       "C:\\OUT\\NEW.TXT",
+       true,
+       PathFailure::kNone,
+       "web/new.txt",
+       false},
+      {"own dangling link: not found",
+       {{"out/NEW.TXT", "@/web/new.txt"}},
+       "C:\\OUT\\NEW.TXT",
+       false,
+       PathFailure::kMissing,
+       "web/new.txt"},
+      {"link into a missing folder",
+       {{"out/NEW.TXT", "@/none/new.txt"}},
+       "C:\\OUT\\NEW.TXT",
+       true,
+       PathFailure::kMissing,
+       "none"},
       {"links in a loop", {{"out/A", "B"}, {"out/B", "A"}}, "C:\\OUT\\A", false, PathFailure::kLinkLoop, ""},
-      {"foreign link to a file", {{"out/FILELIST.TXT", "@/secret/victim", true}}, "C:\\OUT\\FILELIST.TXT", true,
-       PathFailure::kForeignLink, "out/FILELIST.TXT"},
-      {"foreign link as a case variant", {{"out/fildir.bak", "@/secret/victim", true}}, "C:\\OUT\\FILDIR.BAK", true,
-       PathFailure::kForeignLink, "out/fildir.bak"},
-      {"foreign link read", {{"out/LOGO.TXT", "@/secret/victim", true}}, "C:\\OUT\\LOGO.TXT", false,
-       PathFailure::kForeignLink, "out/LOGO.TXT"},
-      {"foreign link to a folder on the way", {{"lnk", "@/secret", true}}, "C:\\LNK\\VICTIM", false,
-       PathFailure::kForeignLink, "lnk"},
-      {"own link to a foreign one", {{"out/A", "B"}, {"out/B", "@/secret/victim", true}}, "C:\\OUT\\A", true,
-       PathFailure::kForeignLink, "out/B"},
-      {"exact name wins over a foreign variant", {{"out/list.txt", "@/secret/victim", true}}, "C:\\OUT\\LIST.TXT",
-       false, PathFailure::kNone, "out/LIST.TXT", true, "out/LIST.TXT"},
+      {"foreign link to a file",
+       {{"out/FILELIST.TXT", "@/secret/victim", true}},
+       "C:\\OUT\\FILELIST.TXT",
+       true,
+       PathFailure::kForeignLink,
+       "out/FILELIST.TXT"},
+      {"foreign link as a case variant",
+       {{"out/fildir.bak", "@/secret/victim", true}},
+       "C:\\OUT\\FILDIR.BAK",
+       true,
+       PathFailure::kForeignLink,
+       "out/fildir.bak"},
+      {"foreign link read",
+       {{"out/LOGO.TXT", "@/secret/victim", true}},
+       "C:\\OUT\\LOGO.TXT",
+       false,
+       PathFailure::kForeignLink,
+       "out/LOGO.TXT"},
+      {"foreign link to a folder on the way",
+       {{"lnk", "@/secret", true}},
+       "C:\\LNK\\VICTIM",
+       false,
+       PathFailure::kForeignLink,
+       "lnk"},
+      {"own link to a foreign one",
+       {{"out/A", "B"}, {"out/B", "@/secret/victim", true}},
+       "C:\\OUT\\A",
+       true,
+       PathFailure::kForeignLink,
+       "out/B"},
+      {"exact name wins over a foreign variant",
+       {{"out/list.txt", "@/secret/victim", true}},
+       "C:\\OUT\\LIST.TXT",
+       false,
+       PathFailure::kNone,
+       "out/LIST.TXT",
+       true,
+       "out/LIST.TXT"},
   };
   for (const WalkCase& c : cases) {
     if (std::any_of(c.links.begin(), c.links.end(), [](const LinkSpec& l) { return l.foreign; }) && geteuid() != 0)
-      continue;   // only root can give a link to another user
+      continue;  // only root can give a link to another user
     std::filesystem::remove_all(dir_.Path("out"));
     std::filesystem::remove_all(dir_.Path("lnk"));
     std::filesystem::remove(dir_.Path("web/new.txt"));
@@ -159,8 +217,7 @@ TEST_F(ResolverWalkTest, LinksAreFollowedOnlyWhenTrusted) {
     for (const LinkSpec& link : c.links) Plant(link);
     const ResolvedEntry entry = c.forCreate ? ResolveCreateEntry(c.dosName) : ResolveExistingEntry(c.dosName);
     EXPECT_EQ(entry.outcome.failure, c.failure) << c.what << ": " << FailureText(entry.outcome);
-    if (!c.hostPath.empty())
-      EXPECT_EQ(std::filesystem::path(entry.outcome.hostPath), dir_.Path(c.hostPath)) << c.what;
+    if (!c.hostPath.empty()) EXPECT_EQ(std::filesystem::path(entry.outcome.hostPath), dir_.Path(c.hostPath)) << c.what;
     if (c.failure == PathFailure::kForeignLink) {
       EXPECT_EQ(entry.outcome.linkOwner, 65534u) << c.what;
       EXPECT_NE(FailureText(entry.outcome).find("nobody"), std::string::npos) << FailureText(entry.outcome);
@@ -205,7 +262,8 @@ TEST_F(ResolverWalkTest, OutcomesTellWhyAndWhere) {
     EXPECT_EQ(entry.outcome.error, c.error) << c.dosName;
     EXPECT_EQ(entry.outcome.hostPath, c.hostPath) << c.dosName;
   }
-  EXPECT_EQ(FailureText(ResolveExistingEntry("Q:\\X").outcome), "drive Q: is not mapped (set QZ_DRIVE_Q or add Q= to the drive file)");
+  EXPECT_EQ(FailureText(ResolveExistingEntry("Q:\\X").outcome),
+            "drive Q: is not mapped (set QZ_DRIVE_Q or add Q= to the drive file)");
 }
 
 TEST_F(ResolverWalkTest, AnEntryReplacedAfterItsLookUpIsNotOpened) {

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "shared/cause_line.h"
 #include "shared/dospath.h"
 #include "shared/open_cause.h"
-#include "shared/cause_line.h"
 #include "shared/program_exit.h"
 #include "support/console_capture.h"
 #include "support/temp_dir.h"
@@ -19,7 +19,7 @@ namespace {
 
 struct ParseCase {
   const char* text;
-  const char* error;   // "" when the text is good
+  const char* error;  // "" when the text is good
 };
 
 TEST(DriveMapParse, GoodLinesAndTheFaultyLineNamed) {
@@ -27,7 +27,7 @@ TEST(DriveMapParse, GoodLinesAndTheFaultyLineNamed) {
       {"", ""},
       {"# the board\n\nC=/srv/bbs/c\n", ""},
       {"  c = /srv/bbs/c  \r\n\t# indented comment\nD=/srv/with # hash\n", ""},
-      {"C=/srv/bbs/c", ""},   // no newline at the end
+      {"C=/srv/bbs/c", ""},  // no newline at the end
       {"C=/a\nC /b\n", "line 2: expected X=/host/folder"},
       {"CD=/a\n", "line 1: 'CD' is not a drive letter A to Z"},
       {"1=/a\n", "line 1: '1' is not a drive letter A to Z"},
@@ -85,7 +85,7 @@ TEST_F(DriveMapFileTest, OnlyAFileNoOneElseCanHaveWrittenIsRead) {
   dir_.Write("folder/x", "");
   EXPECT_EQ(Refusal(dir_.Path("folder")), "a folder, not a regular file");
   ASSERT_EQ(mkfifo(dir_.Path("fifo").c_str(), 0644), 0);
-  EXPECT_EQ(Refusal(dir_.Path("fifo")), "a FIFO, not a regular file");   // opened without waiting for a writer
+  EXPECT_EQ(Refusal(dir_.Path("fifo")), "a FIFO, not a regular file");  // opened without waiting for a writer
   ASSERT_EQ(symlink(Good("target").c_str(), dir_.Path("own-link").c_str()), 0);
   EXPECT_EQ(Refusal(dir_.Path("own-link")), "");
   ASSERT_EQ(symlink("/dev/zero", dir_.Path("device-link").c_str()), 0);
@@ -151,7 +151,7 @@ class DriveFolderTest : public ::testing::Test {
 TEST_F(DriveFolderTest, EnvironmentWinsPerLetterOverTheNamedFile) {
   setenv("QZ_DRIVES", MapFile("drives", "C=/from/file/c\nD=/from/file/d\n").c_str(), 1);
   setenv("QZ_DRIVE_C", "/from/env/c", 1);
-  setenv("QZ_DRIVE_D", "", 1);   // empty: as if not set
+  setenv("QZ_DRIVE_D", "", 1);  // empty: as if not set
   EXPECT_EQ(DriveFolder('C'), "/from/env/c");
   EXPECT_EQ(DriveFolder('d'), "/from/file/d");
   EXPECT_EQ(DriveFolder('E'), "");
@@ -184,7 +184,8 @@ TEST_F(DriveFolderTest, AFaultyFileStopsWithExitCodeOneNamingFileAndLine) {
   std::string causes;
   SetCauseCaptureForTests(&causes);
   EXPECT_EQ(ExitCodeOf([] { LoadDriveMap(); }), 1);
-  EXPECT_EQ(causes, std::string(CauseProgram()) + ": drive mapping file " + path + ": line 3: expected X=/host/folder\n");
+  EXPECT_EQ(causes,
+            std::string(CauseProgram()) + ": drive mapping file " + path + ": line 3: expected X=/host/folder\n");
   setenv("QZ_DRIVES", dir_.Path("missing").c_str(), 1);
   SetSystemDriveMapForTests(dir_.Path("etc-drives"));
   EXPECT_EQ(ExitCodeOf([] { LoadDriveMap(); }), 1) << "a named file that is missing is a fault";

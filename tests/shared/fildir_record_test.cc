@@ -100,7 +100,7 @@ TEST(PackedFileDate, WidensTheYearByteAndPacksLikeDos) {
     uint8_t year, month, day;
     int fullYear;
   };
-  const Case cases[] = {{69, 1, 1, 2069}, {70, 1, 1, 1970}, {99, 12, 31, 1999}, {100, 1, 1, 2000},
+  const Case cases[] = {{69, 1, 1, 2069}, {70, 1, 1, 1970},    {99, 12, 31, 1999}, {100, 1, 1, 2000},
                         {0, 6, 15, 2000}, {126, 12, 22, 2026}, {80, 1, 1, 1980}};
   for (const Case& c : cases)
     EXPECT_EQ(PackedFileDate(Dated(c.year, c.month, c.day)), PackDosDateTime(c.fullYear, c.month, c.day, 0, 0, 0))
@@ -137,10 +137,10 @@ TEST(IsPublicConference, ZeroAndPublicConfAreSignedMatches) {
     bool isPublic;
   };
   const Case cases[] = {
-      {0, 0, true},       {0, 5, true},        {5, 5, true},           {6, 5, false},
-      {-1, 0xFFFF, false},  // -1 read as unsigned would be 65535
-      {-25536, 40000, false},  // the same bit pattern, but negative
-      {32767, 32767, true}, {1, 0, false},
+      {0, 0, true},           {0, 5, true},        {5, 5, true},
+      {6, 5, false},          {-1, 0xFFFF, false},  // -1 read as unsigned would be 65535
+      {-25536, 40000, false},                       // the same bit pattern, but negative
+      {32767, 32767, true},   {1, 0, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsPublicConference(c.conf, c.publicConf), c.isPublic) << c.conf << " vs " << c.publicConf;

@@ -61,12 +61,12 @@ class FileShareTest : public ::testing::Test {
 TEST_F(FileShareTest, RetryLoopCountsAttemptsAndWaits) {
   struct Case {
     int32_t retries;
-    int failuresBeforeSuccess;   // -1: never succeeds
+    int failuresBeforeSuccess;  // -1: never succeeds
     int attempts, waits;
     bool opened;
   } cases[] = {
-      {0, 0, 1, 0, true}, {0, -1, 1, 1, false}, {10, -1, 11, 11, false},
-      {10, 0, 1, 0, true}, {10, 3, 4, 3, true}, {-1, -1, 1, 1, false},
+      {0, 0, 1, 0, true},  {0, -1, 1, 1, false}, {10, -1, 11, 11, false},
+      {10, 0, 1, 0, true}, {10, 3, 4, 3, true},  {-1, -1, 1, 1, false},
   };
   for (const Case& c : cases) {
     FakeTime time;
@@ -98,7 +98,7 @@ TEST_F(FileShareTest, WaitCountsWholeSecondsInTicks) {
 
 TEST_F(FileShareTest, BusyFileIsTriedRetriesPlusOneTimesWithAWaitAfterEach) {
   dir_.Write("FILDIR.DAT", "x");
-  HeldFile mbbs("C:\\FILDIR.DAT", 0x12);   // read, deny all
+  HeldFile mbbs("C:\\FILDIR.DAT", 0x12);  // read, deny all
   ASSERT_TRUE(mbbs.held);
   for (int32_t retries : {0, 10}) {
     FakeTime time;
@@ -125,8 +125,8 @@ TEST_F(FileShareTest, SharingRulesAgainstAnotherProcess) {
   for (const Case& c : cases) {
     HeldFile other("C:\\FILDIR.DAT", c.held);
     ASSERT_TRUE(other.held) << std::hex << int(c.held);
-    EXPECT_EQ(OpensNow("FILDIR.DAT", c.wanted), c.opens) << std::hex << "held " << int(c.held) << " wanted "
-                                                         << int(c.wanted);
+    EXPECT_EQ(OpensNow("FILDIR.DAT", c.wanted), c.opens)
+        << std::hex << "held " << int(c.held) << " wanted " << int(c.wanted);
   }
   // Refused the other way round too: the helper is the second opener.
   SharedFile mine("C:\\FILDIR.DAT");
@@ -149,7 +149,7 @@ TEST_F(FileShareTest, TheLockGoesWithTheClose) {
   bool opened = false;
   opened = OpenShared(f, 1, 0x22, 0, 0);
   ASSERT_TRUE(opened);
-  EXPECT_FALSE(OpensNow("FILDIR.DAT", 0x22));   // a second open in this process is refused as well
+  EXPECT_FALSE(OpensNow("FILDIR.DAT", 0x22));  // a second open in this process is refused as well
   CloseFile(f);
   EXPECT_TRUE(OpensNow("FILDIR.DAT", 0x22));
 }
@@ -166,7 +166,7 @@ TEST_F(FileShareTest, InvalidModesAndDirectoriesDoNotOpen) {
 TEST_F(FileShareTest, CreateWaitsForHoldersThatDenyWriting) {
   dir_.Write("FILELIST.TXT", "old\r\n");
   {
-    HeldFile reader("C:\\FILELIST.TXT", 0x20);   // read, deny write
+    HeldFile reader("C:\\FILELIST.TXT", 0x20);  // read, deny write
     SharedFile f("C:\\FILELIST.TXT");
     bool created = true;
     created = CreateTextShared(f, 2, 10);
@@ -193,7 +193,7 @@ TEST_F(FileShareTest, CreatedFileReplacesTheTargetOnlyOnCloseKeepingItsPermissio
     bool created = false;
     created = CreateTextShared(f, 0, 0);
     ASSERT_TRUE(created);
-    WriteTextLine(f, std::string(30000, 'a'));   // beyond the buffer: really written to disk
+    WriteTextLine(f, std::string(30000, 'a'));  // beyond the buffer: really written to disk
     EXPECT_EQ(dir_.Read("FILELIST.TXT"), "old\r\n");
     // Destroyed without a close, as when a run stops early.
   }
@@ -257,10 +257,10 @@ TEST_F(FileShareTest, RecordsAndBytes) {
   uint8_t record[256];
   SeekRecord(f, 1);
   ReadRecord(f, record);
-  EXPECT_EQ(record[0], 0);   // byte 256
+  EXPECT_EQ(record[0], 0);  // byte 256
   EXPECT_EQ(FilePosRecords(f), 2);
   EXPECT_TRUE(EndOfFile(f));
-  EXPECT_THROW(ReadRecord(f, record), IoError);   // only 88 bytes left
+  EXPECT_THROW(ReadRecord(f, record), IoError);  // only 88 bytes left
   SeekRecord(f, 0);
   record[0] = 'Z';
   WriteRecord(f, record);
@@ -297,7 +297,7 @@ TEST_F(FileShareTest, WritingToAReadOnlyOpenRaisesAWriteError) {
 TEST_F(FileShareTest, EmptyNameCreatesOnStandardOutput) {
   SharedFile f("");
   bool created = false;
-  testing::internal::CaptureStdout();   // standard output goes to a file meanwhile
+  testing::internal::CaptureStdout();  // standard output goes to a file meanwhile
   ConsoleLine("Building filelist ...");
   created = CreateTextShared(f, 10, 10);
   ASSERT_TRUE(created);
@@ -322,7 +322,7 @@ TEST_F(FileShareTest, SizesExistenceAndDeletion) {
   EXPECT_FALSE(FileExists("C:\\NONE.DAT"));
   {
     HeldFile other("C:\\FIVE.DAT", 0x40);
-    EXPECT_FALSE(DeleteFile("C:\\FIVE.DAT"));   // open elsewhere: refused, as under file sharing
+    EXPECT_FALSE(DeleteFile("C:\\FIVE.DAT"));  // open elsewhere: refused, as under file sharing
   }
   EXPECT_TRUE(DeleteFile("C:\\FIVE.DAT"));
   EXPECT_FALSE(DeleteFile("C:\\FIVE.DAT"));
@@ -366,7 +366,7 @@ TEST(PathParts, SplitAtTheLastSeparator) {
   const std::string longPath = std::string(70, 'D') + "\\" + std::string(20, 'N');
   EXPECT_EQ(DirPart(longPath), std::string(67, 'D'));
   EXPECT_EQ(NamePart(longPath), std::string(8, 'N'));
-  EXPECT_EQ(DirPart(std::string(85, 'D') + "\\X"), "");   // cut to 79 first: no separator left
+  EXPECT_EQ(DirPart(std::string(85, 'D') + "\\X"), "");  // cut to 79 first: no separator left
   EXPECT_EQ(NamePart(std::string(85, 'D') + "\\X"), std::string(8, 'D'));
 }
 

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <string>
 
+#include "shared/cause_line.h"
 #include "shared/clock.h"
 #include "shared/fileshare.h"
 #include "shared/open_cause.h"
-#include "shared/cause_line.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -97,7 +97,7 @@ TEST_F(HostFilesTest, OnlyRegularFilesAreReadOrReplaced) {
 TEST_F(HostFilesTest, TrustedOwnerGroupAndModeAreKept) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file another group";
   dir_.Write("FILELIST.TXT", "old");
-  ASSERT_EQ(chown(dir_.Path("FILELIST.TXT").c_str(), 0, 1), 0);   // root:daemon
+  ASSERT_EQ(chown(dir_.Path("FILELIST.TXT").c_str(), 0, 1), 0);  // root:daemon
   chmod(dir_.Path("FILELIST.TXT").c_str(), 02640);
   std::string err;
   SetCauseCaptureForTests(&err);
@@ -118,10 +118,9 @@ TEST_F(HostFilesTest, AFileOfAnotherUserHandsNothingOn) {
   std::string err;
   SetCauseCaptureForTests(&err);
   ASSERT_TRUE(Replace("FILELIST.TXT"));
-  EXPECT_EQ(err,
-            "qz-veska: C:\\FILELIST.TXT: " + dir_.Path("FILELIST.TXT") +
-                " was owned by nobody (uid 65534), not root or the running user: the new file is owned by root "
-                "(uid 0), group root, mode 0644\n");
+  EXPECT_EQ(err, "qz-veska: C:\\FILELIST.TXT: " + dir_.Path("FILELIST.TXT") +
+                     " was owned by nobody (uid 65534), not root or the running user: the new file is owned by root "
+                     "(uid 0), group root, mode 0644\n");
   const struct stat st = Stat("FILELIST.TXT");
   EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_gid, 0u);
@@ -169,7 +168,7 @@ TEST_F(HostFilesTest, ARecordCopyKeepsTheDestinationWhenTheSourceIsNotWholeRecor
     const std::string* source;
     bool destinationExists;
     uint8_t result;
-    const std::string* destinationAfter;   // nullptr: "previous"
+    const std::string* destinationAfter;  // nullptr: "previous"
   } cases[] = {
       {&broken, true, kCopyKeptNotWhole, nullptr},
       {&broken, false, kCopyOk, &broken},
@@ -179,8 +178,7 @@ TEST_F(HostFilesTest, ARecordCopyKeepsTheDestinationWhenTheSourceIsNotWholeRecor
     dir_.Write("FILDIR", *c.source);
     std::filesystem::remove(dir_.Path("FILDIR.BAK"));
     if (c.destinationExists) dir_.Write("FILDIR.BAK", "previous");
-    EXPECT_EQ(CopyRecordFileShared("C:\\FILDIR", "C:\\FILDIR.BAK", kReadDenyNone, 256),
-              c.result);
+    EXPECT_EQ(CopyRecordFileShared("C:\\FILDIR", "C:\\FILDIR.BAK", kReadDenyNone, 256), c.result);
     EXPECT_EQ(dir_.Read("FILDIR.BAK"), c.destinationAfter != nullptr ? *c.destinationAfter : "previous");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 2) << "temporary file left";
   }

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 MbbsConfig ConfigWithName(const std::string& name, uint16_t subst) {
   MbbsConfig cfg{};
   SetMbbsBbsName(cfg, name);
@@ -136,8 +135,8 @@ TEST(MbbsConfigFields, HighestNumbersAreCappedAtTheTables) {
   struct Case {
     uint16_t raw, dir, conf;
   };
-  const Case cases[] = {{0, 0, 0}, {225, 225, 225}, {226, 226, 225}, {255, 255, 225}, {256, 255, 225},
-                        {65535, 255, 225}};
+  const Case cases[] = {{0, 0, 0},       {225, 225, 225}, {226, 226, 225},
+                        {255, 255, 225}, {256, 255, 225}, {65535, 255, 225}};
   for (const Case& c : cases) {
     MbbsConfig cfg{};
     WriteU16(cfg.data(), MbbsOffset::HighestDir, c.raw);

@@ -16,7 +16,8 @@ struct Outcome {
 
 // Runs qz-hold with its standard input closed at once, so a hold ends directly.
 Outcome RunHold(const std::string& file, const std::string& mode) {
-  const std::string command = "'" + std::string(QZ_BUILD_DIR) + "/qz-hold' '" + file + "' '" + mode + "' </dev/null 2>/dev/null";
+  const std::string command =
+      "'" + std::string(QZ_BUILD_DIR) + "/qz-hold' '" + file + "' '" + mode + "' </dev/null 2>/dev/null";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return outcome;

@@ -28,7 +28,7 @@ TEST(Centre_String, OddSpareGoesRightAndLongTextIsCutFromItsMiddle) {
   EXPECT_EQ(Centre_String(twelve, 53, ' '), std::string(20, ' ') + twelve + std::string(21, ' '));
   std::string sixty;
   for (int i = 0; i < 60; ++i) sixty += static_cast<char>('!' + i);
-  EXPECT_EQ(Centre_String(sixty, 53, ' '), sixty.substr(3, 53));   // characters 4 to 56
+  EXPECT_EQ(Centre_String(sixty, 53, ' '), sixty.substr(3, 53));  // characters 4 to 56
   EXPECT_EQ(Centre_String("", 3, '-'), "---");
 }
 
@@ -45,7 +45,7 @@ TEST(Trim_String, ModesByLetter) {
     const char* in;
     const char* out;
   } cases[] = {
-      {'l', "   12K", "12K"}, {'L', "  a  ", "a  "},  {'R', "  a  ", "  a"}, {'b', "  a  ", "a"},
+      {'l', "   12K", "12K"}, {'L', "  a  ", "a  "},   {'R', "  a  ", "  a"}, {'b', "  a  ", "a"},
       {'A', " a b ", "ab"},   {'x', "  a  ", "  a  "}, {'B', "    ", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Trim_String(c.mode, ' ', c.in), c.out) << c.mode << " [" << c.in << "]";
@@ -81,17 +81,17 @@ TEST(Format_Real, WholeNumbersAndKilobytes) {
       {999999, 1, 7, 0, "999,999"},
       {10239386, 1024, 5, 0, "*****"},
       {10239385, 1024, 5, 0, "9,999"},
-      {39, 100, 3, 0, "  0"},   // fraction below 0.4 is cut
-      {40, 100, 3, 0, "  1"},   // 0.4 and above rounds up
+      {39, 100, 3, 0, "  0"},  // fraction below 0.4 is cut
+      {40, 100, 3, 0, "  1"},  // 0.4 and above rounds up
       {2147483647, 1, 13, 0, "2,147,483,647"},
-      {-2147483647LL - 1, 1, 14, 0, "-2,147,483,647"},   // negatives: -n + 0.6 cut toward zero
+      {-2147483647LL - 1, 1, 14, 0, "-2,147,483,647"},  // negatives: -n + 0.6 cut toward zero
       {2147483647, 1024, 10, 0, " 2,097,152"},
-      {-2147483647LL - 1, 1024, 10, 0, "-2,097,151"},   // -2097152 + 0.6, cut toward zero
+      {-2147483647LL - 1, 1024, 10, 0, "-2,097,151"},  // -2097152 + 0.6, cut toward zero
       {-123, 1, 5, 0, " -122"},
       {-1000, 1, 6, 0, "  -999"},
       {-1235, 1, 6, 0, "-1,234"},
       {-1234, 1, 5, 0, "*****"},
-      {-1024, 1024, 3, 0, " -0"},   // -1 + 0.6 = -0.4: the sign stays, the digits cut to 0
+      {-1024, 1024, 3, 0, " -0"},  // -1 + 0.6 = -0.4: the sign stays, the digits cut to 0
       {-5, 1024, 3, 0, "  0"},
       {12345, 100, 8, 2, "  123.45"},
       {1, 3, 6, 2, "  0.33"},
@@ -125,8 +125,8 @@ TEST(Dates, DateTextForms) {
     const char* out;
   } cases[] = {
       {1, 1, 2000, 5, "01/01/00"},  {1, 1, 1999, 6, "01/01/1999"}, {15, 3, 95, 1, "03/15/95"},
-      {15, 3, 95, 2, "03/15/1995"}, {15, 3, 1995, 3, "03/95"},      {15, 3, 5, 4, "03/2005"},
-      {7, 7, 1900, 5, "07/07/00"},  {7, 7, 1850, 5, "07/07/50"},    {100, 120, 2150, 5, "100/120/150"},
+      {15, 3, 95, 2, "03/15/1995"}, {15, 3, 1995, 3, "03/95"},     {15, 3, 5, 4, "03/2005"},
+      {7, 7, 1900, 5, "07/07/00"},  {7, 7, 1850, 5, "07/07/50"},   {100, 120, 2150, 5, "100/120/150"},
       {9, 9, 77, 6, "09/09/2077"},  {9, 9, 78, 6, "09/09/1978"},
   };
   for (const Case& c : cases) EXPECT_EQ(Date_Text(c.d, c.m, c.y, c.form), c.out) << c.out;
@@ -151,7 +151,7 @@ TEST(Dates, DayNumbers) {
   EXPECT_EQ(Day_Number("01/01/00", 5), 36524);
   EXPECT_EQ(Day_Number("01/01/78", 5), 28489);
   EXPECT_EQ(Day_Number("00/00/00", 5), 36492);
-  EXPECT_EQ(Day_Number("03/01/1900", 2), 59);   // 1 March 1900
+  EXPECT_EQ(Day_Number("03/01/1900", 2), 59);  // 1 March 1900
   EXPECT_EQ(Day_Number("01/01/1900", 2), 0);
   EXPECT_EQ(Day_Number("02/28/1900", 2), 58);
   EXPECT_EQ(Day_Number("03/95", 3), Day_Number("01/03/95", 5));

@@ -10,14 +10,12 @@ namespace {
 
 // Code page 437, bytes 128..255.
 const char* const kHighHalf[128] = {
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å", "É", "æ",      "Æ", "ô", "ö", "ò",
+    "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ", "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º",      "¿", "⌐", "¬", "½",
+    "¼", "¡", "«", "»", "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜",      "╛", "┐", "└", "┴",
+    "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧", "╨", "╤", "╥", "╙",      "╘", "╒", "╓", "╫",
+    "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀", "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ",      "Ω", "δ", "∞", "φ",
+    "ε", "∩", "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
 };
 
 // Splits at CR LF; a final CR LF does not start another line.
@@ -86,8 +84,8 @@ std::string ReadableCp437(const std::string& bytes) {
   const std::vector<std::string> want = SplitCrLf(expected), got = SplitCrLf(actual);
   std::ostringstream message;
   message << goldenRelativePath << " differs (expected " << expected.size() << " bytes in " << want.size()
-          << " lines, got " << actual.size() << " bytes in " << got.size() << " lines; actual saved in "
-          << QZ_BUILD_DIR << "/golden-actual):\n";
+          << " lines, got " << actual.size() << " bytes in " << got.size() << " lines; actual saved in " << QZ_BUILD_DIR
+          << "/golden-actual):\n";
   int shown = 0;
   for (size_t i = 0; i < std::max(want.size(), got.size()) && shown < 20; ++i) {
     const std::string* w = i < want.size() ? &want[i] : nullptr;
@@ -95,8 +93,10 @@ std::string ReadableCp437(const std::string& bytes) {
     if (w && g && *w == *g) continue;
     ++shown;
     message << "line " << i + 1 << ":\n";
-    message << "  expected " << (w ? "(" + std::to_string(w->size()) + ") |" + ReadableCp437(*w) + "|" : "(none)") << "\n";
-    message << "  actual   " << (g ? "(" + std::to_string(g->size()) + ") |" + ReadableCp437(*g) + "|" : "(none)") << "\n";
+    message << "  expected " << (w ? "(" + std::to_string(w->size()) + ") |" + ReadableCp437(*w) + "|" : "(none)")
+            << "\n";
+    message << "  actual   " << (g ? "(" + std::to_string(g->size()) + ") |" + ReadableCp437(*g) + "|" : "(none)")
+            << "\n";
   }
   if (shown == 0) message << "  the lines agree; the difference is in the line ends\n";
   return ::testing::AssertionFailure() << message.str();

@@ -13,7 +13,7 @@ struct HeldFile {
 
   // Starts qz-hold on the DOS name with the mode and waits for its answer.
   HeldFile(const std::string& dosName, uint8_t mode);
-  ~HeldFile();   // lets go, if not done already
+  ~HeldFile();  // lets go, if not done already
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
 

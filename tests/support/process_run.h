@@ -5,16 +5,16 @@
 #include <vector>
 
 struct ProcessResult {
-  int exitCode = -1;   // -1 when it did not end normally
-  std::string out;     // standard output (both streams when merged)
-  std::string err;     // standard error (empty when merged)
+  int exitCode = -1;  // -1 when it did not end normally
+  std::string out;    // standard output (both streams when merged)
+  std::string err;    // standard error (empty when merged)
 };
 
 struct ProcessRun {
-  std::vector<std::string> args;   // args[0]: a program of the build directory ("qz-veska")
-  std::string folder;              // the folder it runs in
-  bool merged = false;             // standard error into the standard output's file
-  bool asNobody = false;           // run as user nobody (setpriv)
+  std::vector<std::string> args;  // args[0]: a program of the build directory ("qz-veska")
+  std::string folder;             // the folder it runs in
+  bool merged = false;            // standard error into the standard output's file
+  bool asNobody = false;          // run as user nobody (setpriv)
 };
 
 ProcessResult RunBuiltProgram(const ProcessRun& run);

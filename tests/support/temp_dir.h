@@ -3,7 +3,7 @@
 #include <string>
 
 struct TempDir {
-  std::string path;   // host path, no trailing slash
+  std::string path;  // host path, no trailing slash
 
   TempDir();
   ~TempDir();

@@ -23,8 +23,7 @@ void GiveToNobody(const std::string& path) {
   const gid_t gid = NogroupGid();
   lchown(path.c_str(), uid, gid);
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(path))) return;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-    lchown(entry.path().c_str(), uid, gid);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) lchown(entry.path().c_str(), uid, gid);
 }
 
 bool RunUnprivileged(const std::function<bool()>& check) {
@@ -33,8 +32,8 @@ bool RunUnprivileged(const std::function<bool()>& check) {
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
-                           setresuid(uid, uid, uid) != 0))
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0))
       _exit(2);
     _exit(check() ? 0 : 1);
   }

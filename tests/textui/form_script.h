@@ -10,9 +10,9 @@
 
 struct ScriptedInput {
   enum Kind { Typed, Extended, Mouse } kind;
-  std::string text;     // Typed: every byte one character key
-  uint8_t code = 0;     // Extended: scan code; Mouse: buttons
-  int8_t wheel = 0;     // Mouse: -1 up, +1 down
+  std::string text;  // Typed: every byte one character key
+  uint8_t code = 0;  // Extended: scan code; Mouse: buttons
+  int8_t wheel = 0;  // Mouse: -1 up, +1 down
 };
 
 inline ScriptedInput T(const std::string& text) { return {ScriptedInput::Typed, text}; }

@@ -25,13 +25,11 @@ std::vector<uint32_t> Keys::sleeps;
 // Every range boundary of the table: scan code, code (0 = swallowed).
 TEST(KeyTable, ScanCodesMapToTheirCodes) {
   const int table[][2] = {
-      {0, 0},     {1, 0},     {3, 0},     {14, 0},    {15, 143},  {16, 144},  {25, 153},
-      {26, 0},    {29, 0},    {30, 158},  {38, 166},  {39, 0},    {43, 0},    {44, 172},
-      {50, 178},  {51, 0},    {58, 0},    {59, 187},  {67, 195},  {68, 196},  {69, 0},
-      {70, 0},    {71, 199},  {72, 200},  {73, 201},  {74, 0},    {75, 203},  {76, 0},
-      {77, 205},  {78, 0},    {79, 207},  {80, 208},  {81, 209},  {82, 210},  {83, 211},
-      {115, 243}, {116, 244}, {127, 255}, {128, 134}, {129, 135}, {140, 146}, {141, 0},
-      {160, 0},   {255, 0},
+      {0, 0},     {1, 0},     {3, 0},     {14, 0},    {15, 143},  {16, 144}, {25, 153}, {26, 0},   {29, 0},
+      {30, 158},  {38, 166},  {39, 0},    {43, 0},    {44, 172},  {50, 178}, {51, 0},   {58, 0},   {59, 187},
+      {67, 195},  {68, 196},  {69, 0},    {70, 0},    {71, 199},  {72, 200}, {73, 201}, {74, 0},   {75, 203},
+      {76, 0},    {77, 205},  {78, 0},    {79, 207},  {80, 208},  {81, 209}, {82, 210}, {83, 211}, {115, 243},
+      {116, 244}, {127, 255}, {128, 134}, {129, 135}, {140, 146}, {141, 0},  {160, 0},  {255, 0},
   };
   for (const auto& row : table) {
     uint8_t code = 0;
@@ -44,26 +42,33 @@ TEST(KeyTable, ScanCodesMapToTheirCodes) {
 }
 
 TEST_F(Keys, CodesAndExtendedKey) {
-  struct Case { bool extended_key; uint8_t input; uint8_t code; bool extended; };
+  struct Case {
+    bool extended_key;
+    uint8_t input;
+    uint8_t code;
+    bool extended;
+  };
   const Case cases[] = {
-      {false, 'a', 'a', false},  {false, 13, 13, false},   {false, 27, 27, false},
+      {false, 'a', 'a', false}, {false, 13, 13, false}, {false, 27, 27, false},
       {false, 129, 129, false},  // u-umlaut: the code of mouse down, but typed
       {false, 143, 143, false},  // A-ring
       {true, 15, 143, true},     // Shift-Tab
       {true, 128, 134, true},    // Alt-9
-      {true, 67, 195, true},     {true, 68, 196, true},    {true, 115, 243, true},
+      {true, 67, 195, true},    {true, 68, 196, true},  {true, 115, 243, true},
   };
   for (const Case& c : cases) {
-    if (c.extended_key) Script_Scan(c.input);
-    else Script_Char(c.input);
+    if (c.extended_key)
+      Script_Scan(c.input);
+    else
+      Script_Char(c.input);
     EXPECT_EQ(Get_Key(), c.code) << int(c.input);
     EXPECT_EQ(Extended_Key, c.extended) << int(c.input);
   }
 }
 
 TEST_F(Keys, UnmappedExtendedKeysAreSwallowed) {
-  Script_Scan(3);     // Ctrl-2
-  Script_Scan(141);   // Ctrl-Up
+  Script_Scan(3);    // Ctrl-2
+  Script_Scan(141);  // Ctrl-Up
   Script_Char('x');
   EXPECT_EQ(Get_Key(), 'x');
   EXPECT_FALSE(Extended_Key);
@@ -79,9 +84,13 @@ TEST_F(Keys, AnEmptyScriptEndsTheTestInsteadOfWaiting) {
 
 TEST_F(Keys, MouseButtonsAndWheel) {
   Script_Mouse_Present(true);
-  struct Case { uint8_t buttons; int8_t wheel; uint8_t code; };
-  for (const Case& c : {Case{Mouse_Left_Button, 0, 133}, Case{Mouse_Right_Button, 0, 132},
-                        Case{0, -1, 128}, Case{0, 1, 129}}) {
+  struct Case {
+    uint8_t buttons;
+    int8_t wheel;
+    uint8_t code;
+  };
+  for (const Case& c :
+       {Case{Mouse_Left_Button, 0, 133}, Case{Mouse_Right_Button, 0, 132}, Case{0, -1, 128}, Case{0, 1, 129}}) {
     Script_Mouse(c.buttons, c.wheel);
     EXPECT_EQ(Get_Key(), c.code);
     EXPECT_TRUE(Extended_Key);
@@ -104,7 +113,7 @@ TEST_F(Keys, AMovementReplacesAButtonOfTheSamePass) {
   Script_Mouse(Mouse_Left_Button, 1);
   EXPECT_EQ(Get_Key(), 129);
   EXPECT_TRUE(Extended_Key);
-  EXPECT_EQ(sleeps, std::vector<uint32_t>{200});   // the button's pause still comes first
+  EXPECT_EQ(sleeps, std::vector<uint32_t>{200});  // the button's pause still comes first
 }
 
 TEST_F(Keys, BothButtonsGiveNothing) {
@@ -126,11 +135,13 @@ TEST_F(Keys, HooksSeeTheWaitAndTheCode) {
   static int idles;
   idles = 0;
   Idle_Hook = [] { ++idles; };
-  Key_Filter_Hook = [](uint8_t& key) { if (key == 'a') key = 'b'; };
+  Key_Filter_Hook = [](uint8_t& key) {
+    if (key == 'a') key = 'b';
+  };
   Script_Char('a');
   EXPECT_EQ(Get_Key(), 'b');
   EXPECT_GE(idles, 1);
-  Init_Keyboard();   // back to hooks that do nothing
+  Init_Keyboard();  // back to hooks that do nothing
   Script_Char('a');
   EXPECT_EQ(Get_Key(), 'a');
 }

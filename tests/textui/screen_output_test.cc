@@ -38,7 +38,7 @@ TEST_F(ScreenOutput, WriteAttrWritesAtMost80AndNothingForEmptyText) {
 }
 
 TEST_F(ScreenOutput, OutputBeyondTheScreenMemoryIsDropped) {
-  Write_At(70, 25, 15, 1, std::string(20, '#'));   // runs past the last cell
+  Write_At(70, 25, 15, 1, std::string(20, '#'));  // runs past the last cell
   Write_At(1, 26, 15, 1, "below");
   Write_At(1, 0, 15, 1, "above");
   EXPECT_EQ(Row_Text(25, 70, 80), std::string(11, '#'));
@@ -46,7 +46,10 @@ TEST_F(ScreenOutput, OutputBeyondTheScreenMemoryIsDropped) {
 }
 
 TEST_F(ScreenOutput, WriteCentredStartColumns) {
-  struct Case { size_t length; int start; };
+  struct Case {
+    size_t length;
+    int start;
+  };
   for (const Case& c : {Case{55, 13}, Case{62, 9}, Case{1, 40}, Case{2, 39}, Case{79, 1}}) {
     Reset_Text_Mode_For_Tests();
     Write_Centred(1, 15, 1, std::string(c.length, '*'));
@@ -66,9 +69,12 @@ struct BoxCase {
 
 TEST_F(ScreenOutput, DrawBoxCharactersOfEveryStyle) {
   const BoxCase cases[] = {
-      {0, ' ', ' ', ' ', ' ', ' ', ' '},      {1, 218, 191, 192, 217, 196, 179},
-      {2, 201, 187, 200, 188, 205, 186},      {3, 214, 183, 211, 189, 196, 186},
-      {4, 213, 184, 212, 190, 205, 179},      {219, 219, 219, 219, 219, 219, 219},
+      {0, ' ', ' ', ' ', ' ', ' ', ' '},
+      {1, 218, 191, 192, 217, 196, 179},
+      {2, 201, 187, 200, 188, 205, 186},
+      {3, 214, 183, 211, 189, 196, 186},
+      {4, 213, 184, 212, 190, 205, 179},
+      {219, 219, 219, 219, 219, 219, 219},
       {7, 7, 7, 7, 7, 7, 7},
   };
   for (const BoxCase& b : cases) {
@@ -90,7 +96,7 @@ TEST_F(ScreenOutput, DrawBoxCharactersOfEveryStyle) {
     }
     EXPECT_EQ(Cell_Char(19, 5), ' ');
     EXPECT_EQ(Cell_Char(56, 10), ' ');
-    EXPECT_EQ(Row_Text(7, 30, 35), "inside");       // the inside is not touched
+    EXPECT_EQ(Row_Text(7, 30, 35), "inside");  // the inside is not touched
     EXPECT_EQ(Cell_Attr(30, 7), Make_Attr(7, 0));
   }
 }
@@ -110,12 +116,12 @@ TEST_F(ScreenOutput, DrawFilledBoxBlanksTheInside) {
 }
 
 TEST_F(ScreenOutput, DrawVerticalLineStyles) {
-  const int cases[][2] = {{0, ' '}, {1, 179}, {2, 186}, {3, 186}, {4, 179}, {5, 5},
+  const int cases[][2] = {{0, ' '}, {1, 179}, {2, 186}, {3, 186}, {4, 179},  {5, 5},
                           {6, 179}, {7, 186}, {8, 179}, {9, 186}, {219, 219}};
   for (const auto& c : cases) {
     Reset_Text_Mode_For_Tests();
     Write_At(10, 2, 7, 0, std::string(1, 'x'));
-    Draw_Vertical_Line(10, 8, 3, 15, 1, static_cast<uint8_t>(c[0]));   // rows 3 to 8
+    Draw_Vertical_Line(10, 8, 3, 15, 1, static_cast<uint8_t>(c[0]));  // rows 3 to 8
     SCOPED_TRACE(c[0]);
     for (int y = 3; y <= 8; ++y) EXPECT_EQ(Cell_Char(10, y), c[1]) << y;
     EXPECT_EQ(Cell_Attr(10, 3), Make_Attr(15, 1));
@@ -130,9 +136,9 @@ TEST_F(ScreenOutput, FillAreaStopsAtColumn80AndSkipsEmptyRanges) {
   Fill_Area(70, 3, 200, 3, 15, 4);
   EXPECT_EQ(Row_Text(3, 70, 80), std::string(11, ' '));
   EXPECT_EQ(Cell_Attr(80, 3), Make_Attr(15, 4));
-  EXPECT_EQ(Row_Text(4), std::string(80, 'x'));     // did not run into the next row
-  Fill_Area(1, 4, 10, 3, 15, 4);                    // y2 < y1
-  Fill_Area(10, 4, 9, 4, 15, 4);                    // x2 < x1
+  EXPECT_EQ(Row_Text(4), std::string(80, 'x'));  // did not run into the next row
+  Fill_Area(1, 4, 10, 3, 15, 4);                 // y2 < y1
+  Fill_Area(10, 4, 9, 4, 15, 4);                 // x2 < x1
   EXPECT_EQ(Row_Text(4), std::string(80, 'x'));
 }
 

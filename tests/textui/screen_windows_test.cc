@@ -37,23 +37,23 @@ TEST_F(ScreenWindows, FiveWindowsOpenTheSixthIsRefusedFiveClosesRestoreEverythin
   const std::vector<uint8_t> before = Snapshot();
   for (int i = 0; i < 5; ++i) {
     Set_Cursor_Position(static_cast<uint8_t>(30 + i), static_cast<uint8_t>(3 + i));
-    Open_Window(static_cast<uint8_t>(5 + 4 * i), static_cast<uint8_t>(2 + 2 * i),
-                static_cast<uint8_t>(40 + 4 * i), static_cast<uint8_t>(12 + 2 * i), 0, 2, 2);
+    Open_Window(static_cast<uint8_t>(5 + 4 * i), static_cast<uint8_t>(2 + 2 * i), static_cast<uint8_t>(40 + 4 * i),
+                static_cast<uint8_t>(12 + 2 * i), 0, 2, 2);
     EXPECT_EQ(Window_Error, 0) << i;
     Insert_Cursor();
   }
-  EXPECT_EQ(Cell_Char(21, 10), 201);   // fifth box's corner
+  EXPECT_EQ(Cell_Char(21, 10), 201);  // fifth box's corner
   const std::vector<uint8_t> five_open = Snapshot();
 
   Open_Window(1, 1, 80, 25, 15, 4, 1);
   EXPECT_EQ(Window_Error, 2);
-  EXPECT_EQ(Snapshot(), five_open);    // the sixth drew nothing
+  EXPECT_EQ(Snapshot(), five_open);  // the sixth drew nothing
 
   for (int i = 0; i < 5; ++i) Close_Window();
   EXPECT_EQ(Snapshot(), before);
-  Expect_Cursor(30, 3, 6, 7);          // as before the first Open_Window
+  Expect_Cursor(30, 3, 6, 7);  // as before the first Open_Window
 
-  Close_Window();                      // nothing open: nothing happens
+  Close_Window();  // nothing open: nothing happens
   EXPECT_EQ(Snapshot(), before);
   Expect_Cursor(30, 3, 6, 7);
 }
@@ -75,22 +75,22 @@ TEST_F(ScreenWindows, OpenWindowDrawsAFilledBoxAndCloseRestoresItsCursor) {
 
 TEST_F(ScreenWindows, ShadowStylesDrawAShadowAndCloseRemovesIt) {
   const std::vector<uint8_t> before = Snapshot();
-  Open_Window(10, 5, 30, 10, 15, 1, 7);   // style 2 with a shadow
-  EXPECT_EQ(Cell_Char(10, 5), 201);        // the frame of style 2
+  Open_Window(10, 5, 30, 10, 15, 1, 7);  // style 2 with a shadow
+  EXPECT_EQ(Cell_Char(10, 5), 201);      // the frame of style 2
   for (int y = 6; y <= 11; ++y) {
     EXPECT_EQ(Cell_Char(9, y), 219) << y;
     EXPECT_EQ(Cell_Attr(9, y), Make_Attr(8, 0)) << y;
   }
-  EXPECT_EQ(Cell_Char(9, 5), before[((5 - 1) * 80 + 8) * 2]);   // row y1 keeps its cell
+  EXPECT_EQ(Cell_Char(9, 5), before[((5 - 1) * 80 + 8) * 2]);  // row y1 keeps its cell
   EXPECT_EQ(Row_Text(11, 10, 28), std::string(19, static_cast<char>(219)));
   EXPECT_EQ(Cell_Attr(10, 11), Make_Attr(8, 0));
   Close_Window();
   EXPECT_EQ(Snapshot(), before);
 
-  Open_Window(1, 5, 30, 10, 15, 1, 7);    // at column 1 the value is the frame character
+  Open_Window(1, 5, 30, 10, 15, 1, 7);  // at column 1 the value is the frame character
   EXPECT_EQ(Cell_Char(1, 5), 7);
   EXPECT_EQ(Cell_Char(15, 5), 7);
-  EXPECT_EQ(Cell_Char(10, 11), before[((11 - 1) * 80 + 9) * 2]);   // no shadow
+  EXPECT_EQ(Cell_Char(10, 11), before[((11 - 1) * 80 + 9) * 2]);  // no shadow
   Close_Window();
   EXPECT_EQ(Snapshot(), before);
 }
@@ -162,7 +162,7 @@ TEST_F(ScreenWindows, PromptMessageShowsItsTextWhileWaiting) {
 }
 
 TEST_F(ScreenWindows, CursorPositionShapeAndVisibility) {
-  Set_Cursor_Position(25, 80);          // below the last row: out of sight
+  Set_Cursor_Position(25, 80);  // below the last row: out of sight
   EXPECT_FALSE(Cursor_Visible());
   Goto_Cursor(80, 25);
   EXPECT_TRUE(Cursor_Visible());
@@ -172,12 +172,12 @@ TEST_F(ScreenWindows, CursorPositionShapeAndVisibility) {
   Expect_Cursor(80, 25, 6, 7);
   Set_Cursor_Shape(0, 0);
   EXPECT_FALSE(Cursor_Visible());
-  Set_Cursor_Shape(0x26, 0x17);         // Get_Cursor masks to the low 4 bits
+  Set_Cursor_Shape(0x26, 0x17);  // Get_Cursor masks to the low 4 bits
   uint8_t column, row, start, end;
   Get_Cursor(column, row, start, end);
   EXPECT_EQ(start, 6);
   EXPECT_EQ(end, 7);
-  Restore_Video_State();                // the shape found at start-up
+  Restore_Video_State();  // the shape found at start-up
   Get_Cursor(column, row, start, end);
   EXPECT_EQ(start, 6);
   EXPECT_EQ(end, 7);

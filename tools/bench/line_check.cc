@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "filelist/file_line.h"
 #include "filelist/sorted_list.h"
 #include "shared/bytes.h"
-#include "shared/fileshare.h"
 #include "shared/fildir_record.h"
+#include "shared/fileshare.h"
 #include "shared/text.h"
 
 namespace {
@@ -167,13 +167,11 @@ void CheckNameOrder(std::mt19937& random) {
       expected.emplace_back(r.FileName, static_cast<uint32_t>(i));
     }
     std::reverse(expected.begin(), expected.end());
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     OrderSortedList(list);
     ++checked;
     bool same = expected.size() == SortedCount(list);
-    for (size_t i = 0; same && i < expected.size(); ++i)
-      same = expected[i].second == SortedRecordNumber(list, i);
+    for (size_t i = 0; same && i < expected.size(); ++i) same = expected[i].second == SortedRecordNumber(list, i);
     if (!same && ++failures <= 10) std::printf("name order differs in round %d\n", round);
   }
 }

@@ -43,7 +43,7 @@ volatile sig_atomic_t stopRequested = 0;
 void OnTerminate(int) { stopRequested = 1; }
 
 uint32_t Checksum(const uint8_t* r) {
-  uint32_t h = 2166136261u;   // FNV-1a over the sealed bytes
+  uint32_t h = 2166136261u;  // FNV-1a over the sealed bytes
   for (size_t i = 0; i < kFildirRecordSize; ++i) {
     if ((i >= FildirOffset::Year && i < FildirOffset::FileSize + 4) || (i >= kSealOffset && i < kSealOffset + 4))
       continue;
@@ -110,7 +110,8 @@ void MakeRecord(uint8_t* r, uint32_t serial, std::mt19937& rng, unsigned dirCoun
   std::snprintf(name, sizeof name, "W%07u.ZIP", serial % 10000000u);
   WritePString(r, FildirOffset::FileName, kFileNameCapacity, name);
   WritePString(r, FildirOffset::FilePath, kFilePathCapacity, std::string("C:\\BBS\\FILES\\") + name);
-  WritePString(r, FildirOffset::Description, kDescriptionCapacity, "Written while qz-veska ran #" + std::to_string(serial));
+  WritePString(r, FildirOffset::Description, kDescriptionCapacity,
+               "Written while qz-veska ran #" + std::to_string(serial));
   WriteU8(r, FildirOffset::Year, static_cast<uint8_t>(90 + rng() % 30));
   WriteU8(r, FildirOffset::Month, static_cast<uint8_t>(1 + rng() % 12));
   WriteU8(r, FildirOffset::Day, static_cast<uint8_t>(1 + rng() % 28));
@@ -139,18 +140,18 @@ void Burst(SharedFile& f, std::mt19937& rng, int64_t minRecords, uint32_t& seria
   for (int step = 0; step < 8; ++step) {
     const int64_t records = FileSizeRecords(f);
     const unsigned op = rng() % 10;
-    if (op < 4 || records == 0) {   // append
+    if (op < 4 || records == 0) {  // append
       MakeRecord(record, ++serial, rng, 256);
       SeekRecord(f, records);
       WriteRecord(f, record);
       ++counts.appends;
-    } else if (op < 8 && records > 1) {   // rewrite in place; record 0 (the FILELIST's own) stays
+    } else if (op < 8 && records > 1) {  // rewrite in place; record 0 (the FILELIST's own) stays
       const int64_t n = 1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(records - 1));
       MakeRecord(record, ++serial, rng, 256);
       SeekRecord(f, n);
       WriteRecord(f, record);
       ++counts.rewrites;
-    } else if (records > minRecords) {   // truncate to whole records
+    } else if (records > minRecords) {  // truncate to whole records
       const int64_t keep = minRecords + static_cast<int64_t>(rng() % static_cast<uint64_t>(records - minRecords));
       if (ftruncate(f.fd, keep * static_cast<int64_t>(kFildirRecordSize)) != 0) {
         std::perror("qz-boardwriter: ftruncate");
@@ -168,9 +169,12 @@ int Write(int argc, char** argv) {
   bool reopen = false;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 0));
-    else if (a == "--min-records" && i + 1 < argc) minRecords = std::strtoll(argv[++i], nullptr, 0);
-    else if (a == "--reopen") reopen = true;
+    if (a == "--seed" && i + 1 < argc)
+      seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 0));
+    else if (a == "--min-records" && i + 1 < argc)
+      minRecords = std::strtoll(argv[++i], nullptr, 0);
+    else if (a == "--reopen")
+      reopen = true;
     else {
       std::fprintf(stderr, "qz-boardwriter: unknown option %s\n", argv[i]);
       return 2;
@@ -211,8 +215,8 @@ int Write(int argc, char** argv) {
     usleep(reopen ? 300 : 500);
   }
   if (opened) CloseFile(f);
-  std::printf("appends %u rewrites %u truncations %u refused %u\n", counts.appends, counts.rewrites,
-              counts.truncations, counts.refused);
+  std::printf("appends %u rewrites %u truncations %u refused %u\n", counts.appends, counts.rewrites, counts.truncations,
+              counts.refused);
   return 0;
 }
 
@@ -225,6 +229,7 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "check") == 0) return Check(argv[2], false);
   if (argc >= 3 && std::strcmp(argv[1], "write") == 0) return Write(argc, argv);
   std::fprintf(stderr,
-               "usage: qz-boardwriter stamp FILE | check [--empty-slots] FILE | write FILE [--seed N] [--min-records N] [--reopen]\n");
+               "usage: qz-boardwriter stamp FILE | check [--empty-slots] FILE | write FILE [--seed N] [--min-records "
+               "N] [--reopen]\n");
   return 2;
 }

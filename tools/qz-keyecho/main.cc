@@ -19,10 +19,25 @@ constexpr uint8_t First_Log_Row = 9, Last_Log_Row = 23;
 
 // Characters whose glyphs the screen must show: the arrows and pointers of
 // the control range, middle dots, the Nordic letters and the shades.
-const Text Glyph_Sample = {16, 17, 24, 25, 26, 27, ' ', static_cast<char>(249), static_cast<char>(250),
-                           ' ', static_cast<char>(155), static_cast<char>(157), static_cast<char>(143),
-                           static_cast<char>(134), ' ', static_cast<char>(176), static_cast<char>(177),
-                           static_cast<char>(178), static_cast<char>(219)};
+const Text Glyph_Sample = {16,
+                           17,
+                           24,
+                           25,
+                           26,
+                           27,
+                           ' ',
+                           static_cast<char>(249),
+                           static_cast<char>(250),
+                           ' ',
+                           static_cast<char>(155),
+                           static_cast<char>(157),
+                           static_cast<char>(143),
+                           static_cast<char>(134),
+                           ' ',
+                           static_cast<char>(176),
+                           static_cast<char>(177),
+                           static_cast<char>(178),
+                           static_cast<char>(219)};
 
 void Paint_Frame() {
   Draw_Filled_Box(1, 1, 80, 25, White, Blue, 2);
@@ -69,7 +84,7 @@ int Run(int argc, char** argv) {
     if (code == Ctrl_Q && !extended) break;
     if (code == Key_Ins && extended) Insert_Cursor();
     if (code == Key_Del && extended) Normal_Cursor();
-    if (code == Key_F1 && extended) Set_Cursor_Shape(0, 0);   // hides the cursor
+    if (code == Key_F1 && extended) Set_Cursor_Shape(0, 0);  // hides the cursor
     if (code == Key_F1 + 1 && extended) Normal_Cursor();
   }
   Restore_Video_State();
@@ -79,6 +94,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return RunProgram("QZ-KEYECHO", Run, argc, argv);
-}
+int main(int argc, char** argv) { return RunProgram("QZ-KEYECHO", Run, argc, argv); }

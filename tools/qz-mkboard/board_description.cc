@@ -84,17 +84,28 @@ FileSpec ParseFile(const std::vector<std::string>& t, const BoardDescription& bo
   f.path = board.filesPath + f.name;
   for (size_t i = 3; i < t.size(); ++i) {
     const auto [key, value] = SplitKey(t[i]);
-    if (key == "path") f.path = ToCp437(value);
-    else if (key == "desc") f.description = ToCp437(value);
-    else if (key == "date") ParseDate(value, f);
-    else if (key == "time") ParseTime(value, f);
-    else if (key == "size") f.size = static_cast<int32_t>(ParseNumber(value, INT32_MIN, INT32_MAX));
-    else if (key == "dl") f.downloads = static_cast<int32_t>(ParseNumber(value, INT32_MIN, INT32_MAX));
-    else if (key == "dirnum") f.dirNumber = static_cast<uint16_t>(ParseNumber(value, 0, 65535));
-    else if (key == "conf") f.conf = static_cast<int16_t>(ParseNumber(value, INT16_MIN, INT16_MAX));
-    else if (key == "listable") f.listable = ParseFlag(value);
-    else if (key == "mark") f.mark = value == "none" ? 0xFFFF : static_cast<uint16_t>(ParseNumber(value, 0, 65535));
-    else if (key == "chain") f.chain = value.empty() || ParseFlag(value) != 0;
+    if (key == "path")
+      f.path = ToCp437(value);
+    else if (key == "desc")
+      f.description = ToCp437(value);
+    else if (key == "date")
+      ParseDate(value, f);
+    else if (key == "time")
+      ParseTime(value, f);
+    else if (key == "size")
+      f.size = static_cast<int32_t>(ParseNumber(value, INT32_MIN, INT32_MAX));
+    else if (key == "dl")
+      f.downloads = static_cast<int32_t>(ParseNumber(value, INT32_MIN, INT32_MAX));
+    else if (key == "dirnum")
+      f.dirNumber = static_cast<uint16_t>(ParseNumber(value, 0, 65535));
+    else if (key == "conf")
+      f.conf = static_cast<int16_t>(ParseNumber(value, INT16_MIN, INT16_MAX));
+    else if (key == "listable")
+      f.listable = ParseFlag(value);
+    else if (key == "mark")
+      f.mark = value == "none" ? 0xFFFF : static_cast<uint16_t>(ParseNumber(value, 0, 65535));
+    else if (key == "chain")
+      f.chain = value.empty() || ParseFlag(value) != 0;
     else if (key == "raw") {
       const size_t colon = value.find(':');
       if (colon == std::string::npos) throw std::invalid_argument("raw is OFFSET:HEX");
@@ -126,10 +137,14 @@ FatOverride ParseFat(const std::vector<std::string>& t) {
   for (size_t i = 2; i < t.size(); ++i) {
     const auto [key, value] = SplitKey(t[i]);
     const int32_t n = static_cast<int32_t>(ParseNumber(value, INT32_MIN, INT32_MAX));
-    if (key == "start") o.start = n;
-    else if (key == "finish") o.finish = n;
-    else if (key == "extend") o.extend = n;
-    else throw std::invalid_argument("unknown fat field \"" + key + "\"");
+    if (key == "start")
+      o.start = n;
+    else if (key == "finish")
+      o.finish = n;
+    else if (key == "extend")
+      o.extend = n;
+    else
+      throw std::invalid_argument("unknown fat field \"" + key + "\"");
   }
   return o;
 }
@@ -139,32 +154,56 @@ void NeedArgs(const std::vector<std::string>& t, size_t count) {
     throw std::invalid_argument(t[0] + " takes " + std::to_string(count) + " value" + (count == 1 ? "" : "s"));
 }
 
-void ParseStatement(const std::vector<std::string>& t, BoardDescription& b, const std::string& sourceDir,
-                    int line) {
+void ParseStatement(const std::vector<std::string>& t, BoardDescription& b, const std::string& sourceDir, int line) {
   const std::string& k = t[0];
-  auto one = [&] { NeedArgs(t, 1); return t[1]; };
+  auto one = [&] {
+    NeedArgs(t, 1);
+    return t[1];
+  };
   auto u16 = [&] { return static_cast<uint16_t>(ParseNumber(one(), 0, 65535)); };
   auto size = [&] { return static_cast<size_t>(ParseNumber(one(), 0, int64_t(1) << 40)); };
-  if (k == "mbbs-config") b.mbbsConfigPath = ToCp437(one());
-  else if (k == "bbs-name") b.bbsName = ToCp437(one());
-  else if (k == "data-path") b.dataPath = ToCp437(one());
-  else if (k == "files-path") b.filesPath = ToCp437(one());
-  else if (k == "highest-dir") b.highestDir = u16();
-  else if (k == "highest-conf") b.highestConf = u16();
-  else if (k == "public-conf") b.publicConf = u16();
-  else if (k == "config-version") b.configVersion = u16();
-  else if (k == "subst-number") b.substNumber = u16();
-  else if (k == "mbbs-size") b.mbbsSize = size();
-  else if (k == "filfat-size") b.filfatSize = size();
-  else if (k == "fildir-tail") b.fildirTail = size();
-  else if (k == "cfg-size") b.cfgSize = size();
-  else if (k == "mbbs-raw") { NeedArgs(t, 2); b.mbbsRaw.push_back(ParseRawPatch(t[1], t[2])); }
-  else if (k == "cfg-raw") { NeedArgs(t, 2); b.cfgRaw.push_back(ParseRawPatch(t[1], t[2])); }
-  else if (k == "dir") b.dirs.push_back(ParseTableEntry(t, 255));
-  else if (k == "conf") b.confs.push_back(ParseTableEntry(t, 225));
-  else if (k == "file") b.files.push_back(ParseFile(t, b));
-  else if (k == "fat") b.fat.push_back(ParseFat(t));
-  else if (k == "veska-cfg") b.veskaCfgPath = one() == "none" ? "" : ToCp437(t[1]);
+  if (k == "mbbs-config")
+    b.mbbsConfigPath = ToCp437(one());
+  else if (k == "bbs-name")
+    b.bbsName = ToCp437(one());
+  else if (k == "data-path")
+    b.dataPath = ToCp437(one());
+  else if (k == "files-path")
+    b.filesPath = ToCp437(one());
+  else if (k == "highest-dir")
+    b.highestDir = u16();
+  else if (k == "highest-conf")
+    b.highestConf = u16();
+  else if (k == "public-conf")
+    b.publicConf = u16();
+  else if (k == "config-version")
+    b.configVersion = u16();
+  else if (k == "subst-number")
+    b.substNumber = u16();
+  else if (k == "mbbs-size")
+    b.mbbsSize = size();
+  else if (k == "filfat-size")
+    b.filfatSize = size();
+  else if (k == "fildir-tail")
+    b.fildirTail = size();
+  else if (k == "cfg-size")
+    b.cfgSize = size();
+  else if (k == "mbbs-raw") {
+    NeedArgs(t, 2);
+    b.mbbsRaw.push_back(ParseRawPatch(t[1], t[2]));
+  } else if (k == "cfg-raw") {
+    NeedArgs(t, 2);
+    b.cfgRaw.push_back(ParseRawPatch(t[1], t[2]));
+  } else if (k == "dir")
+    b.dirs.push_back(ParseTableEntry(t, 255));
+  else if (k == "conf")
+    b.confs.push_back(ParseTableEntry(t, 225));
+  else if (k == "file")
+    b.files.push_back(ParseFile(t, b));
+  else if (k == "fat")
+    b.fat.push_back(ParseFat(t));
+  else if (k == "veska-cfg")
+    b.veskaCfgPath = one() == "none" ? "" : ToCp437(t[1]);
   else if (k == "cfg") {
     if (t.size() < 2) throw std::invalid_argument("cfg needs a field name");
     CfgSetting s{t[1], {}, line};
@@ -177,8 +216,10 @@ void ParseStatement(const std::vector<std::string>& t, BoardDescription& b, cons
   } else if (k == "blob") {
     NeedArgs(t, 2);
     b.blobs.push_back({ToCp437(t[1]), static_cast<size_t>(ParseNumber(t[2], 0, int64_t(1) << 32))});
-  } else if (k == "lowercase-files") b.lowercaseFiles = ParseFlag(one()) != 0;
-  else throw std::invalid_argument("unknown statement \"" + k + "\"");
+  } else if (k == "lowercase-files")
+    b.lowercaseFiles = ParseFlag(one()) != 0;
+  else
+    throw std::invalid_argument("unknown statement \"" + k + "\"");
 }
 
 }  // namespace
@@ -190,9 +231,12 @@ std::vector<std::string> TokenizeLine(const std::string& line) {
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (quoted) {
-      if (c != '"') token += c;
-      else if (i + 1 < line.size() && line[i + 1] == '"') token += line[++i];
-      else quoted = false;
+      if (c != '"')
+        token += c;
+      else if (i + 1 < line.size() && line[i + 1] == '"')
+        token += line[++i];
+      else
+        quoted = false;
     } else if (c == ' ' || c == '\t' || c == '\r') {
       if (inToken) tokens.push_back(token);
       token.clear();
@@ -201,8 +245,10 @@ std::vector<std::string> TokenizeLine(const std::string& line) {
       break;
     } else {
       inToken = true;
-      if (c == '"') quoted = true;
-      else token += c;
+      if (c == '"')
+        quoted = true;
+      else
+        token += c;
     }
   }
   if (quoted) throw std::invalid_argument("unclosed quote");

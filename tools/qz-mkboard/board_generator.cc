@@ -28,17 +28,17 @@ struct Random {
   uint32_t Below(uint32_t n) { return static_cast<uint32_t>((Next() >> 32) % n); }
 };
 
-constexpr std::array kSyllables{"BA", "KO", "RI", "TEK", "ZIP", "MO", "DEM", "NET", "SYS", "PAK", "VGA", "SND",
-                                "GFX", "LU", "TOR", "QZ", "WIN", "DOS", "ARC", "MAX", "TRI", "FO", "XE", "BBS"};
+constexpr std::array kSyllables{"BA",  "KO", "RI",  "TEK", "ZIP", "MO",  "DEM", "NET", "SYS", "PAK", "VGA", "SND",
+                                "GFX", "LU", "TOR", "QZ",  "WIN", "DOS", "ARC", "MAX", "TRI", "FO",  "XE",  "BBS"};
 constexpr std::array kExtensions{"ZIP", "ARJ", "LZH", "TXT", "EXE", "GIF", "COM", "DOC", "ZOO", "PAK"};
-constexpr std::array kWords{"utility", "for", "the", "new", "game", "shareware", "version", "fast", "file",
-                            "manager", "with", "source", "graphics", "viewer", "sound", "driver", "BBS", "door",
-                            "and", "editor", "mail", "reader", "fix", "update", "demo", "Norwegian", "text",
-                            "adventure", "disk", "tools", "modem", "terminal", "archive", "of", "pictures",
-                            "music", "player", "tiny", "best", "printer"};
-constexpr std::array kTopics{"Utilities", "Games", "Graphics", "Sound & Music", "Communications", "BBS Doors",
-                             "Programming", "Text & Docs", "Windows", "OS/2", "Archivers", "Business",
-                             "Education", "Demos", "Virus Scanners", "Hamradio"};
+constexpr std::array kWords{
+    "utility", "for",      "the",      "new",    "game",     "shareware", "version", "fast",      "file", "manager",
+    "with",    "source",   "graphics", "viewer", "sound",    "driver",    "BBS",     "door",      "and",  "editor",
+    "mail",    "reader",   "fix",      "update", "demo",     "Norwegian", "text",    "adventure", "disk", "tools",
+    "modem",   "terminal", "archive",  "of",     "pictures", "music",     "player",  "tiny",      "best", "printer"};
+constexpr std::array kTopics{
+    "Utilities", "Games", "Graphics",  "Sound & Music", "Communications", "BBS Doors", "Programming",    "Text & Docs",
+    "Windows",   "OS/2",  "Archivers", "Business",      "Education",      "Demos",     "Virus Scanners", "Hamradio"};
 
 void AppendTruncated(std::string& s, const char* word, size_t limit) {
   if (s.size() < limit) s.append(word, std::min(std::strlen(word), limit - s.size()));
@@ -98,9 +98,13 @@ FileSpec MakeFile(Random& r, unsigned dir) {
   f.size = MakeSize(r);
   f.downloads = MakeDownloads(r);
   const uint32_t kind = r.Below(1000);
-  if (kind < 100) f.conf = static_cast<int16_t>(1 + (kGeneratedPublicConf + r.Below(kGeneratedHighestConf - 1)) % kGeneratedHighestConf);
-  else if (kind < 200) f.listable = 0;
-  else if (kind < 600) f.conf = kGeneratedPublicConf;
+  if (kind < 100)
+    f.conf =
+        static_cast<int16_t>(1 + (kGeneratedPublicConf + r.Below(kGeneratedHighestConf - 1)) % kGeneratedHighestConf);
+  else if (kind < 200)
+    f.listable = 0;
+  else if (kind < 600)
+    f.conf = kGeneratedPublicConf;
   if (kind >= 200 && kind < 205) f.name.clear();  // a deleted entry: an empty slot
   f.mark = r.Below(100) < 3 ? 0 : 0xFFFF;
   return f;
@@ -230,4 +234,3 @@ CfgSetting ParseSetOption(const std::string& text) {
   }
   return s;
 }
-

@@ -11,9 +11,9 @@ struct GeneratorOptions {
   uint64_t records = 0;
   unsigned dirs = 256;
   uint64_t seed = 1;
-  std::vector<CfgSetting> cfg;      // --set Field=Value, applied to VESKA.CFG
+  std::vector<CfgSetting> cfg;  // --set Field=Value, applied to VESKA.CFG
   std::string cfgName = "VESKA.CFG";
-  bool cfgOnly = false;             // write VESKA.CFG only (another setting for the same board)
+  bool cfgOnly = false;  // write VESKA.CFG only (another setting for the same board)
 };
 
 void GenerateBoard(const GeneratorOptions& options, BoardFolder& folder);

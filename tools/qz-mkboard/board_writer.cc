@@ -30,8 +30,10 @@ std::string HostPathFor(BoardFolder& folder, const std::string& dosName) {
     component.clear();
   };
   for (char c : rest) {
-    if (c == '\\' || c == '/') flush();
-    else component += c;
+    if (c == '\\' || c == '/')
+      flush();
+    else
+      component += c;
   }
   flush();
   fs::create_directories(path.parent_path());
@@ -109,7 +111,8 @@ MbbsConfig BuildMbbsConfig(const BoardDescription& board) {
   WriteU16(cfg.data(), MbbsOffset::ConfigVersion, board.configVersion);
   SetMbbsBbsName(cfg, board.bbsName);
   SetMbbsDataPath(cfg, board.dataPath);
-  const int highestDir = std::max(HighestNumber(board.dirs, &TableEntry::number), HighestNumber(board.files, &FileSpec::dir));
+  const int highestDir =
+      std::max(HighestNumber(board.dirs, &TableEntry::number), HighestNumber(board.files, &FileSpec::dir));
   WriteU16(cfg.data(), MbbsOffset::HighestDir, board.highestDir.value_or(static_cast<uint16_t>(highestDir)));
   WriteU16(cfg.data(), MbbsOffset::HighestConf,
            board.highestConf.value_or(static_cast<uint16_t>(HighestNumber(board.confs, &TableEntry::number))));
@@ -218,24 +221,39 @@ void SetTable(std::array<uint8_t, N>& table, const CfgSetting& s) {
 void ApplyCfgSetting(const CfgSetting& s, ConfigRecord& r) {
   try {
     const std::string& f = s.field;
-    if (f == "MbbsConfigPath") SetString(r.MbbsConfigPath, s);
-    else if (f == "BackupPath") SetString(r.BackupPath, s);
-    else if (f == "FilelistPath") SetString(r.FilelistPath, s);
-    else if (f == "LogoPath") SetString(r.LogoPath, s);
-    else if (f == "DirOrder") SetString(r.DirOrder, s);
+    if (f == "MbbsConfigPath")
+      SetString(r.MbbsConfigPath, s);
+    else if (f == "BackupPath")
+      SetString(r.BackupPath, s);
+    else if (f == "FilelistPath")
+      SetString(r.FilelistPath, s);
+    else if (f == "LogoPath")
+      SetString(r.LogoPath, s);
+    else if (f == "DirOrder")
+      SetString(r.DirOrder, s);
     else if (f == "Retries" || f == "RetryDelay") {
       if (s.values.size() != 1) throw std::invalid_argument(f + " takes one value");
       (f == "Retries" ? r.Retries : r.RetryDelay) = static_cast<uint16_t>(ParseNumber(s.values[0], 0, 65535));
-    } else if (f == "BackupFildir") SetBoolean(r.BackupFildir, s);
-    else if (f == "UpdateFilelistEntries") SetBoolean(r.UpdateFilelistEntries, s);
-    else if (f == "IncludePrivate") SetBoolean(r.IncludePrivate, s);
-    else if (f == "PrivateOnly") SetBoolean(r.PrivateOnly, s);
-    else if (f == "Sorted") SetBoolean(r.Sorted, s);
-    else if (f == "LastMonthOnly") SetBoolean(r.LastMonthOnly, s);
-    else if (f == "ExtendedAscii") SetBoolean(r.ExtendedAscii, s);
-    else if (f == "DirExcluded") SetTable(r.DirExcluded, s);
-    else if (f == "ConfExcluded") SetTable(r.ConfExcluded, s);
-    else throw std::invalid_argument("unknown VESKA.CFG field \"" + f + "\"");
+    } else if (f == "BackupFildir")
+      SetBoolean(r.BackupFildir, s);
+    else if (f == "UpdateFilelistEntries")
+      SetBoolean(r.UpdateFilelistEntries, s);
+    else if (f == "IncludePrivate")
+      SetBoolean(r.IncludePrivate, s);
+    else if (f == "PrivateOnly")
+      SetBoolean(r.PrivateOnly, s);
+    else if (f == "Sorted")
+      SetBoolean(r.Sorted, s);
+    else if (f == "LastMonthOnly")
+      SetBoolean(r.LastMonthOnly, s);
+    else if (f == "ExtendedAscii")
+      SetBoolean(r.ExtendedAscii, s);
+    else if (f == "DirExcluded")
+      SetTable(r.DirExcluded, s);
+    else if (f == "ConfExcluded")
+      SetTable(r.ConfExcluded, s);
+    else
+      throw std::invalid_argument("unknown VESKA.CFG field \"" + f + "\"");
   } catch (const std::invalid_argument& e) {
     throw DescriptionError("line " + std::to_string(s.line) + ": " + e.what());
   }

@@ -14,9 +14,9 @@
 // Where the board's DOS names land: every drive letter and every relative
 // name lives under one host folder.
 struct BoardFolder {
-  std::string root;             // absolute host path of the output folder
-  bool lowercase = false;       // host names written in lower case
-  std::set<char> drivesUsed;    // drive letters met, for the QZ_DRIVE_ lines
+  std::string root;           // absolute host path of the output folder
+  bool lowercase = false;     // host names written in lower case
+  std::set<char> drivesUsed;  // drive letters met, for the QZ_DRIVE_ lines
 };
 
 // Host path of a DOS name, creating its directories.

@@ -92,14 +92,22 @@ int Run(int argc, char** argv) {
     } else if (a == "--generate") {
       generate = true;
       gen.records = static_cast<uint64_t>(ParseNumber(value(), 0, INT32_MAX));
-    } else if (a == "--dirs") gen.dirs = static_cast<unsigned>(ParseNumber(value(), 1, 256));
-    else if (a == "--seed") gen.seed = static_cast<uint64_t>(ParseNumber(value(), 0, INT64_MAX));
-    else if (a == "--set") gen.cfg.push_back(ParseSetOption(value()));
-    else if (a == "--cfg-name") gen.cfgName = value();
-    else if (a == "--cfg-only") gen.cfgOnly = true;
-    else if (a == "--lowercase") lowercase = true;
-    else if (a.size() > 1 && a[0] == '-') return Usage();
-    else positional.push_back(a);
+    } else if (a == "--dirs")
+      gen.dirs = static_cast<unsigned>(ParseNumber(value(), 1, 256));
+    else if (a == "--seed")
+      gen.seed = static_cast<uint64_t>(ParseNumber(value(), 0, INT64_MAX));
+    else if (a == "--set")
+      gen.cfg.push_back(ParseSetOption(value()));
+    else if (a == "--cfg-name")
+      gen.cfgName = value();
+    else if (a == "--cfg-only")
+      gen.cfgOnly = true;
+    else if (a == "--lowercase")
+      lowercase = true;
+    else if (a.size() > 1 && a[0] == '-')
+      return Usage();
+    else
+      positional.push_back(a);
   }
   if (positional.size() != (generate ? 1u : 2u)) return Usage();
 
