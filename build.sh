@@ -52,6 +52,8 @@ case "$task" in
   test)
     cmake --build "$BUILD_DIR" -j"$(nproc)"
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+    command -v chromium >/dev/null 2>&1 ||
+      echo "Skipped: the browser test of the web pages (e2e.web_browser) needs Chromium; run it with: apt-get install chromium"
     ;;
   demo)
     cmake --build "$BUILD_DIR" -j"$(nproc)" --target qz-veska qz-cfg qz-mkboard
