@@ -141,9 +141,11 @@ std::string WhereOf(const std::string& dosName) {
 }
 
 FileCause OpenCause(const std::string& dosName, uint8_t mode) {
-  FileCause cause{WhereOf(dosName), ""};
-  if (dosName.empty() || UnmappedDrive(dosName) != 0) return cause;
+  if (dosName.empty() || UnmappedDrive(dosName) != 0) return {WhereOf(dosName), ""};
   ResolvedEntry entry = ResolveExistingEntry(dosName);
+  // The name is resolved once: where it was found is where it is.
+  const bool found = CountsAsFound(entry.outcome) && !entry.outcome.hostPath.empty();
+  FileCause cause{found ? Absolute(entry.outcome.hostPath) : WhereOf(dosName), ""};
   if (!entry.outcome.ok()) {
     cause.reason = RefusedByTheLinkRule(entry.outcome) ? FailureText(entry.outcome) : UnresolvedReason(cause.where);
     return cause;
