@@ -37,9 +37,13 @@ void Keep(KeptRecords& kept, const ListedRecord& record) {
   const uint32_t start = static_cast<uint32_t>(kept.texts.size());
   kept.texts.append(record.name);
   kept.texts.append(record.description);
-  kept.copies.push_back({record.number, start, static_cast<uint8_t>(record.name.size()),
-                         static_cast<uint8_t>(record.description.size()), record.day, record.month, record.year,
-                         record.fileSize, record.downloads, record.confNumber, record.markWord});
+  KeptRecords::Copy copy{};
+  copy.number = record.number;
+  copy.textStart = start;
+  copy.nameLength = static_cast<uint8_t>(record.name.size());
+  copy.descriptionLength = static_cast<uint8_t>(record.description.size());
+  CopyFixedFields(copy, record);
+  kept.copies.push_back(copy);
 }
 
 void ReserveKept(KeptRecords& kept, size_t count) {

@@ -45,6 +45,18 @@ struct KeptRecords {
 // Room one kept record takes at most, for sizing what is held.
 constexpr size_t kKeptRecordBytes = sizeof(KeptRecords::Copy) + 12 + 40;
 
+// Copies the fields a listed record and its kept copy share by name.
+template <class To, class From>
+void CopyFixedFields(To& to, const From& from) {
+  to.day = from.day;
+  to.month = from.month;
+  to.year = from.year;
+  to.fileSize = from.fileSize;
+  to.downloads = from.downloads;
+  to.confNumber = from.confNumber;
+  to.markWord = from.markWord;
+}
+
 // A kept record among several stores: which store, and its place there.
 struct KeptRef {
   uint32_t store;
@@ -63,13 +75,7 @@ inline ListedRecord KeptRecordAt(const KeptRecords& kept, size_t i) {
   record.number = c.number;
   record.name = std::string_view(text, c.nameLength);
   record.description = std::string_view(text + c.nameLength, c.descriptionLength);
-  record.day = c.day;
-  record.month = c.month;
-  record.year = c.year;
-  record.fileSize = c.fileSize;
-  record.downloads = c.downloads;
-  record.confNumber = c.confNumber;
-  record.markWord = c.markWord;
+  CopyFixedFields(record, c);
   return record;
 }
 void ClearKept(KeptRecords& kept);

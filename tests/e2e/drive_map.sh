@@ -9,10 +9,7 @@ set -u
 build=$(cd "${1:?usage: drive_map.sh BUILD_DIR SOURCE_DIR}" && pwd)
 source=$(cd "${2:?usage: drive_map.sh BUILD_DIR SOURCE_DIR}" && pwd)
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-stop() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib/checks.sh"
 
 for program in qz-mkboard qz-veska qz-cfg; do
   [ -x "$build/$program" ] || stop "$build/$program has not been built"
@@ -118,8 +115,4 @@ else
   echo "SKIP: another user's drive file needs root to make; the run as nobody needs root to start"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "drive_map: $failures check(s) failed"
-  exit 1
-fi
-echo "drive_map: all checks passed"
+finish drive_map

@@ -10,10 +10,7 @@ set -u
 BUILD_DIR=$(cd "${1:?usage: package.sh BUILD_DIR SOURCE_DIR}" && pwd)
 SOURCE_DIR=$(cd "${2:?usage: package.sh BUILD_DIR SOURCE_DIR}" && pwd)
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-stop() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib/checks.sh"
 
 for tool in cpack dpkg-deb; do
   command -v "$tool" >/dev/null 2>&1 || stop "$tool is not installed"
@@ -143,8 +140,4 @@ else
   echo "SKIP: lintian is not installed"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "package: $failures check(s) failed"
-  exit 1
-fi
-echo "package: all checks passed"
+finish package

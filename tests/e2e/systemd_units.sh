@@ -8,10 +8,7 @@
 set -u
 BUILD_DIR=$(cd "${1:?usage: systemd_units.sh BUILD_DIR SOURCE_DIR}" && pwd)
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-stop() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib/checks.sh"
 
 for tool in cpack dpkg-deb; do
   command -v "$tool" >/dev/null 2>&1 || stop "$tool is not installed"
@@ -130,8 +127,4 @@ else
   esac
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "systemd_units: $failures check(s) failed"
-  exit 1
-fi
-echo "systemd_units: all checks passed"
+finish systemd_units
