@@ -38,8 +38,7 @@ void ReleaseDisplay() {
 
 void ReadExistingFile(const std::string& name) {
   SharedFile file(name);
-  bool opened = false;
-  opened = OpenShared(file, 1, kReadDenyNone, kRetries, kDelayMs);
+  const bool opened = OpenShared(file, 1, kReadDenyNone, kRetries, kDelayMs);
   Utility.Opened = opened;
   if (!opened)
     StopWithMessage(name + " is corrupt, or not a " + "QZ-VESKA" + " configuration file!",
@@ -51,8 +50,7 @@ void ReadExistingFile(const std::string& name) {
 
 void CreateWithDefaults(const std::string& name) {
   SharedFile file(name);
-  bool opened = false;
-  opened = CreateShared(file, 1, kRetries, kDelayMs);
+  const bool opened = CreateShared(file, 1, kRetries, kDelayMs);
   Utility.Opened = opened;
   if (!opened)
     StopWithMessage(" Uable to create " + name, CauseText("cannot create configuration file", name, CreateCause(name)));
@@ -83,8 +81,7 @@ void ConvertOldConfigFile(const std::string& name) {
   OldConfigImage old{};
   {
     SharedFile file(name);
-    bool opened = false;
-    opened = OpenShared(file, 1, kReadWriteDenyWrite, kRetries, kDelayMs);
+    const bool opened = OpenShared(file, 1, kReadWriteDenyWrite, kRetries, kDelayMs);
     Utility.Opened = opened;
     if (!opened) {
       ReleaseDisplay();
@@ -117,8 +114,7 @@ void ConvertOldConfigFile(const std::string& name) {
 bool WriteWorkingRecord() {
   const std::string& name = Utility.ConfigFileName;
   SharedFile file(name);
-  bool opened = false;
-  opened = OpenShared(file, 1, kReadWriteDenyWrite, kRetries, kDelayMs);
+  const bool opened = OpenShared(file, 1, kReadWriteDenyWrite, kRetries, kDelayMs);
   Utility.Opened = opened;
   if (!opened) {
     ReportFileCause("cannot save configuration file", name, OpenCause(name, kReadWriteDenyWrite));

@@ -32,8 +32,7 @@ ConfigImage ReadRecordOf(SharedFile& file) {
 
 int ShowSettings(const std::string& name) {
   SharedFile file(name);
-  bool opened = false;
-  opened = OpenShared(file, 1, kReadDenyNone, kRetries, kDelayMs);
+  const bool opened = OpenShared(file, 1, kReadDenyNone, kRetries, kDelayMs);
   if (!opened) {
     ReportFileCause("cannot open configuration file", name, OpenCause(name, kReadDenyNone));
     return 1;

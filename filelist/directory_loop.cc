@@ -111,8 +111,8 @@ void SetLoopLimitsForTests(const LoopLimits& testLimits) { limits = testLimits; 
 
 void OpenFildirForLoop(RunState& run) {
   run.Fildir.name = FildirPath(run.DataPath);
-  bool opened = false;
-  opened = OpenShared(run.Fildir, kFildirRecordSize, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
+  const bool opened =
+      OpenShared(run.Fildir, kFildirRecordSize, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
   if (opened) return;
   {
     const ConsoleAlert alert;

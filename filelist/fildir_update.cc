@@ -50,8 +50,8 @@ void UpdateRecord(SharedFile& fildir, int32_t recordNumber) {
 
 void UpdateFilelistEntriesInFildir(RunState& run, const FilelistEntryList& entries) {
   SharedFile fildir(FildirPath(run.DataPath));
-  bool opened = false;
-  opened = OpenShared(fildir, kFildirRecordSize, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
+  const bool opened =
+      OpenShared(fildir, kFildirRecordSize, kReadWriteDenyWrite, run.Config.Retries, run.Config.RetryDelay);
   if (!opened) {
     {
       const ConsoleAlert alert;

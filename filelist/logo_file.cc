@@ -83,8 +83,7 @@ void CopyLogoFile(const Text& path, SharedFile& filelist, uint16_t retries, uint
     return;
   }
   SharedFile logo(path);
-  bool opened = false;
-  opened = OpenTextShared(logo, retries, retryDelay);
+  const bool opened = OpenTextShared(logo, retries, retryDelay);
   if (opened) {
     LogoReader reader{logo};
     do {

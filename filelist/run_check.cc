@@ -20,8 +20,7 @@ bool CanCreate(const std::string& dosName) {
 
 bool CheckFildir(RunState& run, const std::string& fildir) {
   SharedFile file(fildir);
-  bool opened = false;
-  opened = OpenShared(file, kFildirRecordSize, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
+  const bool opened = OpenShared(file, kFildirRecordSize, kReadDenyNone, run.Config.Retries, run.Config.RetryDelay);
   if (opened) {
     CloseFile(file);
     ShowFile("FILDIR               : ", fildir, WhereOf(fildir));

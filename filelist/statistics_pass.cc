@@ -100,8 +100,7 @@ PassResult RunStatisticsPass(const RunState& run) {
   PassResult result;
   result.Chains.starts = WantedChainStarts(run);
   SharedFile fildir(FildirPath(run.DataPath));
-  bool opened = false;
-  opened = OpenShared(fildir, 1, kReadDenyNone, 10, 10);
+  const bool opened = OpenShared(fildir, 1, kReadDenyNone, 10, 10);
   if (!opened) StopFildirBusy(run.Config.ExtendedAscii != 0, fildir.name);
 
   // Every block up to the size FILDIR has now, and at least one.

@@ -64,8 +64,7 @@ void LoadConfTables(const MbbsConfig& cfg, ConfNames& confNames, ConfOrder& conf
 
 void LoadFatTables(const MbbsConfig& cfg, FatTables& tables, bool& found) {
   SharedFile file(FilfatPath(cfg));
-  bool opened = false;
-  opened = OpenShared(file, kFatRecordSize, kReadDenyNone, 10, 1);
+  const bool opened = OpenShared(file, kFatRecordSize, kReadDenyNone, 10, 1);
   found = opened;
   if (!opened) return;
   std::vector<uint8_t> raw(kFilfatMinimumSize);

@@ -33,8 +33,7 @@ void KillWhileCreating(const TempDir& dir, const std::string& name, int sig) {
     close(ready[0]);
     signal(sig, SIG_DFL);
     SharedFile f(dir.Path(name));
-    bool opened = false;
-    opened = CreateShared(f, 1, 0, 0);
+    const bool opened = CreateShared(f, 1, 0, 0);
     if (!opened) _exit(3);
     const std::string half(30000, 'n');  // more than the output buffer: it reaches the file
     WriteBytes(f, half.data(), half.size());

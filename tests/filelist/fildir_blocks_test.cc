@@ -17,8 +17,7 @@ class FildirBlocksTest : public ::testing::Test {
     for (int n = 0; n < 40; ++n) bytes += std::string(kFildirRecordSize, static_cast<char>('A' + n));
     bytes += "tail";  // an incomplete last record
     fildir_.name = dir_.Write("FILDIR", bytes);
-    bool opened = false;
-    opened = OpenShared(fildir_, kFildirRecordSize, kReadDenyNone, 0, 0);
+    const bool opened = OpenShared(fildir_, kFildirRecordSize, kReadDenyNone, 0, 0);
     ASSERT_TRUE(opened);
   }
   static char Mark(const uint8_t* raw) { return static_cast<char>(raw[0]); }

@@ -18,8 +18,7 @@ class LogoFileTest : public ::testing::Test {
   // Runs the copy into a new FILELIST and returns the FILELIST's bytes.
   std::string Copy(const std::string& logoPath) {
     SharedFile filelist(Path("FILELIST.TXT"));
-    bool opened = false;
-    opened = CreateTextShared(filelist, 0, 0);
+    const bool opened = CreateTextShared(filelist, 0, 0);
     EXPECT_TRUE(opened);
     CopyLogoFile(logoPath, filelist, 1, 0);
     CloseFile(filelist);

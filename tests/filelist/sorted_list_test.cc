@@ -64,8 +64,7 @@ TEST(SortedListTest, LinesShowFildirAsItIsWhenTheSectionIsWritten) {
   TempDir dir;
   dir.Write("FILDIR", RawRecord("OLD.ZIP", "first") + RawRecord("B.ZIP", "second"));
   SharedFile listFile(dir.Path("FILELIST.TXT"));
-  bool opened = false;
-  opened = CreateTextShared(listFile, 0, 0);
+  bool opened = CreateTextShared(listFile, 0, 0);
   ASSERT_TRUE(opened);
   SharedFile fildir(dir.Path("FILDIR"));
   opened = OpenShared(fildir, kFildirRecordSize, kReadDenyNone, 0, 0);

@@ -50,8 +50,7 @@ class FileShareTest : public ::testing::Test {
   // Opens C:\<name> with mode once, without waiting.
   bool OpensNow(const std::string& name, uint8_t mode) {
     SharedFile f("C:\\" + name);
-    bool opened = false;
-    opened = OpenShared(f, 1, mode, 0, 0);
+    const bool opened = OpenShared(f, 1, mode, 0, 0);
     return opened;
   }
   TempDir dir_;
@@ -130,8 +129,7 @@ TEST_F(FileShareTest, SharingRulesAgainstAnotherProcess) {
   }
   // Refused the other way round too: the helper is the second opener.
   SharedFile mine("C:\\FILDIR.DAT");
-  bool opened = false;
-  opened = OpenShared(mine, 1, kReadWriteDenyWrite, 0, 0);
+  const bool opened = OpenShared(mine, 1, kReadWriteDenyWrite, 0, 0);
   ASSERT_TRUE(opened);
   EXPECT_FALSE(HeldFile("C:\\FILDIR.DAT", 0x22).held);
   EXPECT_TRUE(HeldFile("C:\\FILDIR.DAT", 0x40).held);
@@ -146,8 +144,7 @@ TEST_F(FileShareTest, TheLockGoesWithTheClose) {
   EXPECT_TRUE(OpensNow("FILDIR.DAT", 0x22));
 
   SharedFile f("C:\\FILDIR.DAT");
-  bool opened = false;
-  opened = OpenShared(f, 1, 0x22, 0, 0);
+  const bool opened = OpenShared(f, 1, 0x22, 0, 0);
   ASSERT_TRUE(opened);
   EXPECT_FALSE(OpensNow("FILDIR.DAT", 0x22));  // a second open in this process is refused as well
   CloseFile(f);
@@ -249,8 +246,7 @@ TEST_F(FileShareTest, RecordsAndBytes) {
   for (int i = 0; i < 600; ++i) bytes += static_cast<char>(i);
   dir_.Write("FILDIR.DAT", bytes);
   SharedFile f("C:\\FILDIR.DAT");
-  bool opened = false;
-  opened = OpenShared(f, 256, kReadWriteDenyWrite, 0, 0);
+  const bool opened = OpenShared(f, 256, kReadWriteDenyWrite, 0, 0);
   ASSERT_TRUE(opened);
   EXPECT_EQ(FileSizeRecords(f), 2);
   EXPECT_EQ(FileSizeBytes(f), 600);
@@ -282,8 +278,7 @@ TEST_F(FileShareTest, RecordsAndBytes) {
 TEST_F(FileShareTest, WritingToAReadOnlyOpenRaisesAWriteError) {
   dir_.Write("A.DAT", "abc");
   SharedFile f("C:\\A.DAT");
-  bool opened = false;
-  opened = OpenShared(f, 1, kReadDenyNone, 0, 0);
+  const bool opened = OpenShared(f, 1, kReadDenyNone, 0, 0);
   ASSERT_TRUE(opened);
   WriteBytes(f, "x", 1);
   try {

@@ -47,8 +47,7 @@ class HostFilesTest : public ::testing::Test {
   }
   static bool Opens(const std::string& name) {
     SharedFile f("C:\\" + name);
-    bool opened = false;
-    opened = OpenShared(f, 1, kReadDenyNone, 0, 0);
+    const bool opened = OpenShared(f, 1, kReadDenyNone, 0, 0);
     return opened;
   }
   struct stat Stat(const std::string& relative) const {

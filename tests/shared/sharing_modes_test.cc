@@ -94,8 +94,7 @@ class SharingModesTest : public ::testing::Test {
   void TearDown() override { unsetenv("QZ_DRIVE_C"); }
 
   static bool OpenOnce(SharedFile& f, uint8_t mode) {
-    bool opened = false;
-    opened = OpenShared(f, 1, mode, 0, 0);
+    const bool opened = OpenShared(f, 1, mode, 0, 0);
     return opened;
   }
 

@@ -187,8 +187,7 @@ int Write(int argc, char** argv) {
 
   std::mt19937 rng(seed);
   SharedFile f(path);
-  bool opened = false;
-  opened = OpenShared(f, kFildirRecordSize, kReadWriteDenyNone, 1000, 0);
+  bool opened = OpenShared(f, kFildirRecordSize, kReadWriteDenyNone, 1000, 0);
   if (!opened) {
     std::printf("busy\n");
     return 1;

@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SharedFile file(argv[1]);
-  bool opened = false;
-  opened = OpenShared(file, 1, static_cast<uint8_t>(mode), 0, 0);
+  const bool opened = OpenShared(file, 1, static_cast<uint8_t>(mode), 0, 0);
   std::printf("%s\n", opened ? "held" : "busy");
   std::fflush(stdout);
   if (!opened) {
