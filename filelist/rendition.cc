@@ -96,10 +96,6 @@ std::string IsoDateTime(const LocalDateTime& m) {
 
 Counters SummarySums(const std::vector<ListedDir>& summary) {
   Counters sums;
-  for (const ListedDir& dir : summary) {
-    sums.Files += dir.stats.Files;
-    sums.K += dir.stats.K;
-    sums.Downloads += dir.stats.Downloads;
-  }
+  for (const ListedDir& dir : summary) sums += dir.stats;
   return sums;
 }
