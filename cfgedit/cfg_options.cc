@@ -12,10 +12,7 @@ std::string ParseCfgCommandLine(int argc, char** argv, CfgOptions& options) {
   std::vector<std::string> operands;
   const std::string error = ParseOptions(argc, argv, kCfgOptionTable, options, operands);
   if (!error.empty()) return error;
-  // Further operands are ignored, as the first argument alone always counted.
-  options.configGiven = !operands.empty();
-  if (options.configGiven) options.configArgument = operands.front();
-  return "";
+  return TakeSingleOperand(operands, options.configGiven, options.configArgument);
 }
 
 std::string CfgHelpText() {

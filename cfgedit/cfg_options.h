@@ -12,7 +12,7 @@ struct CfgOptions {
   bool help = false;
   bool version = false;
   bool configGiven = false;
-  std::string configArgument;  // the first operand as given
+  std::string configArgument;  // the operand as given
 };
 
 constexpr int kCfgUsageErrorExit = 2;

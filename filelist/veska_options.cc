@@ -45,10 +45,7 @@ std::string ParseVeskaCommandLine(int argc, char** argv, VeskaOptions& options) 
   if (!options.newDays.empty() && !ParseCount(options.newDays, 1, kMaxNewDays, days))
     return "invalid number of days '" + options.newDays + "' for --new-days (1 to " + std::to_string(kMaxNewDays) + ")";
   options.newDaysCount = static_cast<int>(days);
-  // Further operands are ignored, as the first argument alone always counted.
-  options.configGiven = !operands.empty();
-  if (options.configGiven) options.configArgument = operands.front();
-  return "";
+  return TakeSingleOperand(operands, options.configGiven, options.configArgument);
 }
 
 std::string VeskaHelpText() {

@@ -24,7 +24,7 @@ struct VeskaOptions {
   bool help = false;
   bool version = false;
   bool configGiven = false;
-  std::string configArgument;  // the first operand as given
+  std::string configArgument;  // the operand as given
 };
 
 // Exit codes of the command line and of --strict.

@@ -102,6 +102,13 @@ std::string OptionHelpLines(const std::vector<OptionShape>& shapes) {
   return text;
 }
 
+std::string TakeSingleOperand(const std::vector<std::string>& operands, bool& given, std::string& value) {
+  if (operands.size() > 1) return "extra operand '" + operands[1] + "'";
+  given = !operands.empty();
+  if (given) value = operands.front();
+  return "";
+}
+
 std::string UsageErrorText(const char* program, const std::string& error) {
   return std::string(program) + ": " + error + "\nTry '" + program + " --help'.\n";
 }

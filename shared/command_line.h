@@ -46,6 +46,11 @@ ParsedArguments ParseArguments(int argc, char** argv, const std::vector<OptionSh
 // The option lines of --help: "  -q, --quiet      text", aligned.
 std::string OptionHelpLines(const std::vector<OptionShape>& shapes);
 
+// The single operand of a program that takes at most one: given tells
+// whether there is one, value holds it. Returns the usage error's message
+// for a second operand ("extra operand 'X'"), empty when there is none.
+std::string TakeSingleOperand(const std::vector<std::string>& operands, bool& given, std::string& value);
+
 // The usage error's two lines for standard error: "<program>: <error>" and
 // "Try '<program> --help'.".
 std::string UsageErrorText(const char* program, const std::string& error);

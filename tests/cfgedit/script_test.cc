@@ -345,6 +345,7 @@ TEST_F(ScriptRunTest, UsageErrorsAndInformation) {
       {{"--set"}, 2, "", "qz-cfg: option '--set' requires an argument\nTry 'qz-cfg --help'.\n"},
       {{"--s"}, 2, "", "qz-cfg: option '--s' is ambiguous\nTry 'qz-cfg --help'.\n"},
       {{"-q"}, 2, "", "qz-cfg: invalid option -- 'q'\nTry 'qz-cfg --help'.\n"},
+      {{"VESKA.CFG", "--set", "Retries=3", "B.CFG"}, 2, "", "qz-cfg: extra operand 'B.CFG'\nTry 'qz-cfg --help'.\n"},
       {{"--version"}, 0, "QZ-CFG v2.01\n", ""},
   };
   for (const Case& c : cases) {

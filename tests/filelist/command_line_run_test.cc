@@ -411,6 +411,7 @@ TEST_F(CommandLineRunTest, UsageErrorsAndInformationTouchNoFile) {
       {{"--summary=yes"}, 2, "", "qz-veska: option '--summary' doesn't allow an argument\nTry 'qz-veska --help'.\n"},
       {{"--s"}, 2, "", "qz-veska: option '--s' is ambiguous\nTry 'qz-veska --help'.\n"},
       {{"--codepage", "850"}, 2, "", "qz-veska: invalid code page '850' (437 or 865)\nTry 'qz-veska --help'.\n"},
+      {{"VESKA.CFG", "--quiet", "veska.cfg"}, 2, "", "qz-veska: extra operand 'veska.cfg'\nTry 'qz-veska --help'.\n"},
       {{"--help"}, 0, "Usage: qz-veska [OPTION]... [CONFIG]\n", ""},
       {{"VESKA.CFG", "-h"}, 0, "Usage: qz-veska [OPTION]... [CONFIG]\n", ""},
       {{"--version"}, 0, "QZ-VESKA v4.02\n", ""},
