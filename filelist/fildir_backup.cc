@@ -20,7 +20,8 @@ Text ResultLine(uint8_t result, const Text& source, const Text& target) {
   }
 }
 
-void ReportBackupCause(uint8_t result, const Text& source, const Text& target) {
+// systemReason: the system's reason a copy was not completed, or empty.
+void ReportBackupCause(uint8_t result, const Text& source, const Text& target, const std::string& systemReason) {
   if (result == kCopySourceNotOpened)
     ReportFileWarning("backup not made: cannot open", source, OpenCause(source, kReadDenyNone));
   else if (result == kCopyDestNotCreated)
@@ -29,7 +30,8 @@ void ReportBackupCause(uint8_t result, const Text& source, const Text& target) {
     ReportWarning("Backup kept: " + source + " (" + WhereOf(source) + ") is not a whole number of records");
   else
     ReportFileWarning("backup not made: error while copying " + source + " to", target,
-                      ReadCause(target, "the copy could not be completed; the previous backup is kept"));
+                      ReadCause(target, "the copy could not be completed; the previous backup is kept" +
+                                            (systemReason.empty() ? "" : ": " + systemReason)));
 }
 
 }  // namespace
@@ -40,7 +42,8 @@ void CopyFildirBackup(const Text& sourcePath, const Text& targetPath) {
   ConsoleLine();
   ConsoleLine("Copying: " + source + " to " + target);
   ConsoleLine();
-  const uint8_t result = CopyRecordFileShared(source, target, kReadDenyNone, kFildirRecordSize);
+  std::string systemReason;
+  const uint8_t result = CopyRecordFileShared(source, target, kReadDenyNone, kFildirRecordSize, &systemReason);
   if (result == kCopyOk) {
     ConsoleLine(ResultLine(result, source, target));
     return;
@@ -49,5 +52,5 @@ void CopyFildirBackup(const Text& sourcePath, const Text& targetPath) {
     const ConsoleAlert alert;
     ConsoleLine(ResultLine(result, source, target));
   }
-  ReportBackupCause(result, source, target);
+  ReportBackupCause(result, source, target, systemReason);
 }

@@ -37,6 +37,24 @@ ssize_t StableRead(int fd, std::vector<char>& buffer, std::vector<char>& again, 
   return n;
 }
 
+// Writes all count bytes at offset, as many writes as it takes. False when
+// a write fails or writes nothing; reason then holds the system's reason
+// (empty for a write of nothing).
+bool WriteAllAt(int fd, const char* data, size_t count, int64_t offset, std::string& reason) {
+  while (count > 0) {
+    const ssize_t n = pwrite(fd, data, count, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) reason = std::strerror(errno);
+      return false;
+    }
+    data += n;
+    count -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
 // The copy's new file is no more open to others than its source.
 void LimitModeToSource(int sourceFd, int destFd) {
   struct stat source {
@@ -45,9 +63,10 @@ void LimitModeToSource(int sourceFd, int destFd) {
     fchmod(destFd, dest.st_mode & source.st_mode & 0777);
 }
 
-// recordSize 0: any length is whole.
+// recordSize 0: any length is whole. reason: the system's reason for a
+// kCopyShortWrite, when there is one.
 uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceMode, bool deleteSource,
-             uint32_t recordSize) {
+             uint32_t recordSize, std::string& reason) {
   if (Upper_String(source) == Upper_String(dest)) return kCopyOk;
   if (source.empty()) return kCopySourceNotOpened;
   if (dest.empty()) return kCopyDestNotCreated;
@@ -63,10 +82,12 @@ uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceM
   int64_t offset = 0;
   for (;;) {
     ssize_t n = StableRead(in.fd, buffer, again, offset);
-    if (n < 0) complete = false;  // a read error ends the copy; it is reported as a short write
+    if (n < 0) {  // a read error ends the copy; it is reported as a short write
+      reason = std::strerror(errno);
+      complete = false;
+    }
     if (n <= 0) break;
-    const ssize_t m = pwrite(out.fd, buffer.data(), static_cast<size_t>(n), offset);
-    if (m != n) {
+    if (!WriteAllAt(out.fd, buffer.data(), static_cast<size_t>(n), offset, reason)) {
       complete = false;
       break;
     }
@@ -90,8 +111,9 @@ uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceM
   }
   try {
     CloseFile(out);
-  } catch (const IoError&) {
+  } catch (const IoError& error) {
     AbandonFile(out);
+    reason = error.what;
     return kCopyShortWrite;
   }
   if (deleteSource && !DeleteFile(source)) return kCopyDeleteFailed;
@@ -101,10 +123,14 @@ uint8_t Copy(const std::string& source, const std::string& dest, uint8_t sourceM
 }  // namespace
 
 uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode, bool deleteSource) {
-  return Copy(source, dest, sourceMode, deleteSource, 0);
+  std::string reason;
+  return Copy(source, dest, sourceMode, deleteSource, 0, reason);
 }
 
 uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode,
-                             uint32_t recordSize) {
-  return Copy(source, dest, sourceMode, false, recordSize);
+                             uint32_t recordSize, std::string* systemReason) {
+  std::string reason;
+  const uint8_t result = Copy(source, dest, sourceMode, false, recordSize, reason);
+  if (systemReason != nullptr) *systemReason = result == kCopyShortWrite ? reason : "";
+  return result;
 }

@@ -16,5 +16,8 @@ uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8
 // A copy of a file of records (not deleted): when the bytes read are not a
 // whole number of records and the destination exists, the destination stays
 // untouched (kCopyKeptNotWhole); with no destination yet the copy is made.
+// systemReason, when given, receives the system's reason for a
+// kCopyShortWrite: the strerror text of the read or write that failed, or
+// what the replace of the destination reported; empty when there was none.
 uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode,
-                             uint32_t recordSize);
+                             uint32_t recordSize, std::string* systemReason = nullptr);

@@ -47,9 +47,10 @@ class CommandLineRunTest : public RunFixture {
     board_ = BoardPath("");
     board_.pop_back();  // no trailing slash
   }
-  ProcessResult Veska(std::vector<std::string> args, bool merged = false, bool asNobody = false) {
+  ProcessResult Veska(std::vector<std::string> args, bool merged = false, bool asNobody = false,
+                      uint64_t fileSizeLimit = 0) {
     args.insert(args.begin(), "qz-veska");
-    return RunBuiltProgram({args, board_, merged, asNobody});
+    return RunBuiltProgram({args, board_, merged, asNobody, fileSizeLimit});
   }
   // The text with every "$B" replaced by the board's host folder.
   std::string InBoard(std::string text) const {
@@ -251,7 +252,16 @@ struct WarningCase {
   uint8_t holdFildir;  // a sharing mode FILDIR is held in during the run; 0 for none
   std::string consoleLine;
   std::string cause;
+  uint64_t fileSizeLimit = 0;  // the largest file the run may write; 0 for no limit
 };
+
+// Lines of count more files in directory 0: FILDIR grows by 256 bytes a
+// file, the FILELIST by one line.
+std::string MoreFiles(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "file 0 MORE" + std::to_string(i) + ".ZIP size=1\n";
+  return lines;
+}
 
 TEST_F(CommandLineRunTest, WarningsHaveTheirCauseAndExitThreeWithStrict) {
   const WarningCase cases[] = {
@@ -259,6 +269,14 @@ TEST_F(CommandLineRunTest, WarningsHaveTheirCauseAndExitThreeWithStrict) {
        "Unable to create C:\\NONE\\FILDIR.BAK\n",
        "qz-veska: backup not made: cannot create C:\\NONE\\FILDIR.BAK ($B/NONE/FILDIR.BAK): No such file or "
        "directory\n"},
+      // FILDIR (103 records, 26368 bytes) is larger than the run may write a
+      // file; the FILELIST and the console's output are not.
+      {"backup copy cut short by a write error",
+       MoreFiles(100) + "cfg BackupFildir yes\ncfg BackupPath \"C:\\BBS\\FILDIR.BAK\"\n", 0,
+       "Error while copying C:\\BBS\\DATA\\FILDIR to C:\\BBS\\FILDIR.BAK\n",
+       "qz-veska: backup not made: error while copying C:\\BBS\\DATA\\FILDIR to C:\\BBS\\FILDIR.BAK "
+       "($B/BBS/FILDIR.BAK): the copy could not be completed; the previous backup is kept: File too large\n",
+       16384},
       {"LOGO-file missing", "cfg LogoPath \"C:\\BBS\\LOGO.TXT\"\n", 0, "Cannot find LOGO-file: C:\\BBS\\LOGO.TXT\n",
        "qz-veska: LOGO-file not read: C:\\BBS\\LOGO.TXT ($B/BBS/LOGO.TXT): No such file or directory\n"},
       {"FILDIR written by another program", "cfg UpdateFilelistEntries yes\nfile 0 FILELIST.TXT size=1\n", 0x42,
@@ -274,7 +292,8 @@ TEST_F(CommandLineRunTest, WarningsHaveTheirCauseAndExitThreeWithStrict) {
         holder = std::make_unique<HeldFile>("C:\\BBS\\DATA\\FILDIR", c.holdFildir);
         ASSERT_TRUE(holder->held);
       }
-      const ProcessResult run = Veska(strict ? std::vector<std::string>{"--strict"} : std::vector<std::string>{});
+      const ProcessResult run = Veska(strict ? std::vector<std::string>{"--strict"} : std::vector<std::string>{}, false,
+                                      false, c.fileSizeLimit);
       EXPECT_EQ(run.exitCode, strict ? 3 : 0);
       EXPECT_EQ(run.err, InBoard(c.cause));
       EXPECT_NE(run.out.find(c.consoleLine), std::string::npos) << run.out;

@@ -95,11 +95,14 @@ TEST_F(CopyFileTest, DestinationFolderNotWritableGivesTwoAndKeepsTheBackup) {
 }
 
 // A source that opens but fails when read (/proc/self/mem at offset 0) ends
-// the copy like a read error in its middle would.
+// the copy like a read error in its middle would, with the read's reason.
 TEST_F(CopyFileTest, ReadErrorGivesThreeAndKeepsThePreviousBackup) {
   dir_.Write("FILDIR.BAK", "previous");
   ASSERT_EQ(symlink("/proc/self/mem", dir_.Path("MEM").c_str()), 0);
   EXPECT_EQ(Copy("C:\\MEM", "C:\\FILDIR.BAK"), kCopyShortWrite);
+  std::string reason;
+  EXPECT_EQ(CopyRecordFileShared("C:\\MEM", "C:\\FILDIR.BAK", kReadDenyNone, 256, &reason), kCopyShortWrite);
+  EXPECT_EQ(reason, "Input/output error");
   EXPECT_EQ(dir_.Read("FILDIR.BAK"), "previous");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 2) << "temporary file left";
 }

@@ -1,6 +1,7 @@
 // A program of the build run as its own process, as a script would run it:
 // its standard output and standard error kept apart, or sent to one file.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct ProcessRun {
   std::string folder;             // the folder it runs in
   bool merged = false;            // standard error into the standard output's file
   bool asNobody = false;          // run as user nobody (setpriv)
+  // The largest file the program may write (RLIMIT_FSIZE, with SIGXFSZ
+  // ignored so that a write past it fails with EFBIG); 0 for no limit.
+  uint64_t fileSizeLimit = 0;
 };
 
 ProcessResult RunBuiltProgram(const ProcessRun& run);
