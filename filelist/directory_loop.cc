@@ -6,6 +6,7 @@
 #include "filelist/chain_group.h"
 #include "filelist/dir_section.h"
 #include "filelist/large_dir.h"
+#include "filelist/limits.h"
 #include "filelist/ordered_reads.h"
 #include "filelist/run_state.h"
 #include "shared/cause_line.h"
@@ -75,7 +76,8 @@ struct BuiltSection {
 // turn.
 void WriteVisits(RunState& run, const PassResult& pass, const SectionWay& way, const Visits& visits, size_t first,
                  size_t end, const ChainGroup& group) {
-  ReadAhead ahead{limits.sectionsBytes, [&](size_t job) {
+  const size_t budget = limits.sectionsBytes * (way.sinks.size() > 1 ? kSectionsAheadFactorWithRenditions : 1);
+  ReadAhead ahead{budget, [&](size_t job) {
                     return visits.inMemory[first + job]
                                ? visits.bound[first + job] * kSectionBytesPerRecord * SinksWeight(way.sinks)
                                : 0;

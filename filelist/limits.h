@@ -50,8 +50,19 @@ constexpr size_t kChainGroupRecordBytes = 108;
 // Sections built ahead of the one being written: more keeps the threads
 // busy behind a slow directory, fewer holds less.
 constexpr size_t kSectionsAheadBytes = 16u << 20;
+// With renditions beside the FILELIST, whose sinks render about five times
+// its bytes per record, the budget above held that many times over: the
+// same budget would keep only a few directories in work.
+constexpr size_t kSectionsAheadFactorWithRenditions = 2;
 // Memory a section takes per record while it is built, for that budget.
 constexpr size_t kSectionBytesPerRecord = 192;
+
+// A rendition written on a thread of its own: the bytes that may wait for
+// it (more lets the writing thread run further ahead of a slow output,
+// fewer holds less), and the FILELIST's bytes gathered before they are
+// handed to the UTF-8 text's thread (fewer hand-overs against a copy held).
+constexpr size_t kLaneBytesAhead = 4u << 20;
+constexpr size_t kLaneTextBytes = 256u << 10;
 
 // Worker threads: the default at most (more gains little on FILDIR's reads
 // and costs memory), and the most QZ_VESKA_THREADS may ask for.

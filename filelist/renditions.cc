@@ -4,7 +4,9 @@
 #include <system_error>
 #include <thread>
 
+#include "filelist/limits.h"
 #include "filelist/run_state.h"
+#include "filelist/work_pool.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
@@ -55,6 +57,44 @@ void FinishFiles(const VeskaOptions& o, Renditions& r) {
   if (r.newList && !FinishNewList(r.newFiles)) FileWarning("cannot write new-files list", o.newList, r.newFiles.out);
 }
 
+// A lane for the sink's writing, when the run has threads to spare.
+SectionSink OnLane(SectionSink sink, SinkLaneHandle& lane) {
+  if (WorkerThreads() > 1) lane = StartSinkLane(sink.writer, sink.write, kLaneBytesAhead);
+  sink.lane = lane.get();
+  return sink;
+}
+
+void FeedUtf8(void* text, const SectionInfo&, SinkPart, const Text& bytes) {
+  Utf8TextFeed(*static_cast<Utf8Text*>(text), bytes);
+}
+
+void HandUtf8Waiting(Renditions& r) {
+  if (r.utf8Waiting.empty()) return;
+  QueueOnLane(*r.utf8Lane, {}, SinkPart::kRecords, r.utf8Waiting);
+  r.utf8Waiting.reserve(kLaneTextBytes);
+}
+
+void MirrorToUtf8(Renditions& r, std::string_view bytes) {
+  if (!r.utf8Lane) return Utf8TextFeed(r.utf8Text, bytes);
+  r.utf8Waiting.append(bytes);
+  if (r.utf8Waiting.size() >= kLaneTextBytes) HandUtf8Waiting(r);
+}
+
+// Everything handed to the lanes written and their threads ended; a
+// lane's failure is thrown once all have ended.
+void FinishLanes(Renditions& r) {
+  if (r.utf8Lane) HandUtf8Waiting(r);
+  std::exception_ptr failure;
+  for (SinkLaneHandle* lane : {&r.htmlLane, &r.jsonLane, &r.newListLane, &r.utf8Lane}) {
+    try {
+      FinishSinkLane(*lane);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
 }  // namespace
 
 bool WantsNewFiles(const RunState& run) { return !run.Options.newList.empty() || !run.Options.newDays.empty(); }
@@ -93,9 +133,10 @@ void OpenRenditions(RunState& run, Renditions& r) {
 void MirrorFilelist(RunState& run, Renditions& r) {
   if (!r.utf8 && !r.html && !r.newList) return;
   r.capturingLogo = true;
+  if (r.utf8 && WorkerThreads() > 1) r.utf8Lane = StartSinkLane(&r.utf8Text, FeedUtf8, kLaneBytesAhead);
   run.Filelist.mirror = [&r](std::string_view bytes) {
     if (r.capturingLogo) r.logoBlock.append(bytes);
-    if (r.utf8) Utf8TextFeed(r.utf8Text, bytes);
+    if (r.utf8) MirrorToUtf8(r, bytes);
   };
 }
 
@@ -131,9 +172,9 @@ void StartRenditions(const RunState& run, const PassResult& pass, Renditions& r)
 }
 
 void AddRenditionSinks(Renditions& r, SectionSinks& sinks) {
-  if (r.html) sinks.push_back(HtmlSink(r.rules, r.htmlWriter));
-  if (r.json) sinks.push_back(JsonSink(r.rules, r.jsonWriter));
-  if (r.newList) sinks.push_back(NewListSink(r.rules, r.newFiles));
+  if (r.html) sinks.push_back(OnLane(HtmlSink(r.rules, r.htmlWriter), r.htmlLane));
+  if (r.json) sinks.push_back(OnLane(JsonSink(r.rules, r.jsonWriter), r.jsonLane));
+  if (r.newList) sinks.push_back(OnLane(NewListSink(r.rules, r.newFiles), r.newListLane));
 }
 
 // The web pages are finished (synced, swapped in, the old set removed) on
@@ -142,6 +183,7 @@ void AddRenditionSinks(Renditions& r, SectionSinks& sinks) {
 void FinishRenditions(RunState& run, Renditions& r) {
   const VeskaOptions& o = run.Options;
   run.Filelist.mirror = nullptr;
+  FinishLanes(r);
   bool htmlDone = false;
   std::string htmlWarning;
   std::exception_ptr htmlFailure;

@@ -12,6 +12,7 @@
 #include "filelist/new_files.h"
 #include "filelist/rendition_sinks.h"
 #include "filelist/section_sink.h"
+#include "filelist/sink_lane.h"
 #include "filelist/statistics_pass.h"
 #include "filelist/utf8_text.h"
 
@@ -27,6 +28,10 @@ struct Renditions {
   DirStatsTable newDirStats{};
   std::string logoBlock;  // the FILELIST's bytes of the LOGO-file's copy
   bool capturingLogo = false;
+  // Each rendition written on a thread of its own, while the FILELIST is
+  // written on the run's (none when the run has one thread).
+  SinkLaneHandle htmlLane, jsonLane, newListLane, utf8Lane;
+  Text utf8Waiting;  // the FILELIST's bytes not yet handed to the UTF-8 lane
 };
 
 // Whether the run counts new files: --new-list or --new-days given.

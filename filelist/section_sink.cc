@@ -3,16 +3,10 @@
 #include <algorithm>
 
 #include "filelist/limits.h"
+#include "filelist/sink_lane.h"
 #include "shared/console.h"
 
 namespace {
-
-void WriteText(const SectionSink& sink, const SectionInfo& info, SinkPart part, const Text& text) {
-  if (sink.write != nullptr)
-    sink.write(sink.writer, info, part, text);
-  else if (!text.empty())
-    WriteBytes(*sink.file, text.data(), text.size());
-}
 
 using Rendition = void (*)(const void*, const SectionInfo&, Text&);
 
@@ -22,11 +16,20 @@ void WriteRendition(const SectionWriter& writer, Rendition SectionSink::*which, 
     if (sink.*which == nullptr && sink.write == nullptr) continue;
     out.clear();
     if (sink.*which != nullptr) (sink.*which)(sink.context, writer.info, out);
-    WriteText(sink, writer.info, part, out);
+    WriteSinkText(sink, writer.info, part, out);
   }
 }
 
 }  // namespace
+
+void WriteSinkText(const SectionSink& sink, const SectionInfo& info, SinkPart part, Text& text) {
+  if (sink.lane != nullptr) return QueueOnLane(*sink.lane, info, part, text);
+  if (sink.write != nullptr)
+    sink.write(sink.writer, info, part, text);
+  else if (!text.empty())
+    WriteBytes(*sink.file, text.data(), text.size());
+  text.clear();
+}
 
 size_t SinksWeight(const SectionSinks& sinks) {
   size_t bytes = 0;
@@ -66,7 +69,7 @@ void WritePiece(SectionWriter& writer, SectionPiece& piece) {
     writer.begun = true;
   }
   for (size_t s = 0; s < piece.texts.size(); ++s)
-    if (!piece.texts[s].empty()) WriteText(writer.sinks[s], writer.info, SinkPart::kRecords, piece.texts[s]);
+    if (!piece.texts[s].empty()) WriteSinkText(writer.sinks[s], writer.info, SinkPart::kRecords, piece.texts[s]);
   if (piece.failure) std::rethrow_exception(piece.failure);
 }
 

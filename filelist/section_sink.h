@@ -19,6 +19,8 @@
 #include "shared/fileshare.h"
 #include "shared/text.h"
 
+struct SinkLane;
+
 // The directory a section lists, and its figures for the header.
 struct SectionInfo {
   unsigned dir = 0;
@@ -44,9 +46,14 @@ struct SectionSink {
   void* writer = nullptr;
   void (*write)(void* writer, const SectionInfo& section, SinkPart part, const Text& text) = nullptr;
   size_t bytesPerRecord = 80;  // about what lines renders of a record, for what is held ahead
+  SinkLane* lane = nullptr;    // when set, file or write is used on the lane's thread
 };
 
 using SectionSinks = std::vector<SectionSink>;
+
+// Hands a text of the sink to its lane, or writes it here without one;
+// the text is left empty.
+void WriteSinkText(const SectionSink& sink, const SectionInfo& info, SinkPart part, Text& text);
 
 // How many of the FILELIST's share of what is held ahead the sinks take
 // together (1 for the FILELIST alone), at least 1.
