@@ -1,5 +1,6 @@
 #include "filelist/rendition_file.h"
 
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
 
 namespace {
@@ -23,7 +24,8 @@ bool CreateRenditionFile(RenditionFile& out, const std::string& name, int32_t re
   }
   if (!opened) {
     out.failed = true;
-    out.reason = "cannot be created";
+    out.reason = CreateCause(name).reason;
+    if (out.reason.empty()) out.reason = "cannot be created";
   }
   return opened;
 }

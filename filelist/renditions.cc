@@ -9,12 +9,15 @@
 #include "filelist/work_pool.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
+#include "shared/open_cause.h"
 #include "shared/program_exit.h"
 
 namespace {
 
+// The file's cause line: where its name led on this host, and why it failed
+// (standard output, an empty name, leads nowhere to name).
 void FileWarning(const std::string& what, const std::string& name, const RenditionFile& out) {
-  ReportWarning(CauseText(what, name, {"", out.reason}));
+  ReportWarning(CauseText(what, name, {name.empty() ? "" : WhereOf(name), out.reason}));
 }
 
 // The directories of the summary with their figures in stats, in its order.

@@ -132,7 +132,8 @@ leftovers "$work/out-plain" failed
 run plain warned --json "$work/no/such/folder/board.json" --utf8 "$work/plain.txt"
 status=$?
 [ $status = 0 ] || fail "an unwritable JSON file: exit status $status, expected 0"
-grep -q 'JSON' "$work/warned.err" || fail "no cause line for the JSON file: $(cat "$work/warned.err")"
+expected="qz-veska: cannot create JSON file $work/no/such/folder/board.json ($work/no/such/folder/board.json): No such file or directory"
+[ "$(cat "$work/warned.err")" = "$expected" ] || fail "the JSON file's cause line: $(cat "$work/warned.err"), expected: $expected"
 [ -s "$work/plain/board/BBS/FILELIST.TXT" ] || fail "no FILELIST beside the failed JSON"
 [ -s "$work/plain.txt" ] || fail "no UTF-8 text beside the failed JSON"
 run plain strict --strict --json "$work/no/such/folder/board.json"
