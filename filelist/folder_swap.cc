@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,6 +240,26 @@ FolderSet::~FolderSet() {
   if (parentFd >= 0) close(parentFd);
 }
 
+// The new set's folder, made as mkdtemp makes one (a name of random
+// letters, mode 0700) but inside the parent already opened under the link
+// rule, so that no link swapped in on the way since can move it. False
+// with errno.
+bool MakeStagingFolder(FolderSet& set) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+    std::string name = "." + set.base + ".qz";
+    for (const unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
+    if (mkdirat(set.parentFd, name.c_str(), 0700) == 0) {
+      set.stagingName = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reason) {
   set.target = target;
   SplitPath(target, set.parent, set.base);
@@ -275,12 +296,10 @@ bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reas
     close(oldFd);
     if (!clean) return false;
   }
-  std::string pattern = set.parent + "/." + set.base + ".qzXXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
+  if (!MakeStagingFolder(set)) {
     reason = "a new folder cannot be made beside " + target + ": " + ErrorText(errno);
     return false;
   }
-  set.stagingName = pattern.substr(pattern.rfind('/') + 1);
   set.stagingFd = openat(set.parentFd, set.stagingName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (set.stagingFd < 0) {
     reason = "the new folder beside " + target + " cannot be opened: " + ErrorText(errno);
