@@ -11,14 +11,12 @@
 #include "filelist/json_writer.h"
 #include "filelist/new_files.h"
 #include "filelist/section_sink.h"
-#include "filelist/selection.h"
 
 // What the renditions' records are rendered with.
 struct RenditionRules {
   uint16_t publicConf = 0;
   bool newMarks = false;  // --new-days given
   int32_t newCutOff = 0;
-  const DirStatsTable* newDirStats = nullptr;  // the new files' figures, for the new-files list
 };
 
 // rules and the writer must outlive the sink.

@@ -25,7 +25,6 @@ struct Renditions {
   Utf8Text utf8Text;
   NewFilesList newFiles;
   RenditionRules rules;
-  DirStatsTable newDirStats{};
   std::string logoBlock;  // the FILELIST's bytes of the LOGO-file's copy
   bool capturingLogo = false;
   // Each rendition written on a thread of its own, while the FILELIST is
