@@ -29,8 +29,7 @@ int32_t NewFilesCutOff(const LocalDateTime& now, int days) {
 bool IsNewFile(const FildirRecord& record, int32_t cutOff) { return PackedFileDate(record) >= cutOff; }
 
 bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff) {
-  const int fullYear = year < 70 ? 2000 + year : 1900 + year;  // as PackedFileDate takes it
-  return PackDosDateTime(fullYear, month, day, 0, 0, 0) >= cutOff;
+  return PackedFileDate(day, month, year) >= cutOff;
 }
 
 std::vector<Text> NewListHeadLines(const RunFacts& facts, const std::vector<Text>& logoBlock) {

@@ -49,7 +49,9 @@ int32_t PackDosDateTime(int fullYear, int month, int day, int hour, int minute, 
   return static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | low);
 }
 
-int32_t PackedFileDate(const FildirRecord& record) {
-  const int fullYear = record.Year < 70 ? 2000 + record.Year : 1900 + record.Year;
-  return PackDosDateTime(fullYear, record.Month, record.Day, 0, 0, 0);
+int32_t PackedFileDate(const FildirRecord& record) { return PackedFileDate(record.Day, record.Month, record.Year); }
+
+int32_t PackedFileDate(uint8_t day, uint8_t month, uint8_t year) {
+  const int fullYear = year < 70 ? 2000 + year : 1900 + year;
+  return PackDosDateTime(fullYear, month, day, 0, 0, 0);
 }

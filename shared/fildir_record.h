@@ -39,6 +39,8 @@ void WriteFildirDateTimeSize(const FildirRecord& record, uint8_t* raw);
 
 // The record's date packed as DOS packs date and time, at 00:00:00.
 int32_t PackedFileDate(const FildirRecord& record);
+// The same from the stored date bytes.
+int32_t PackedFileDate(uint8_t day, uint8_t month, uint8_t year);
 int32_t PackDosDateTime(int fullYear, int month, int day, int hour, int minute, int second);
 // 0 and PublicConf (compared as the FILDIR number read signed) are public.
 inline bool IsPublicConference(int16_t confNumber, uint16_t publicConf) {

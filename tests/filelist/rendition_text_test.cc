@@ -122,6 +122,12 @@ TEST(RenditionText, NewFilesCutOffIsTheLastMonthRuleWithDays) {
   // At midnight the cut-off day itself is new.
   EXPECT_TRUE(IsNewFile(Dated(8, 3, 96), NewFilesCutOff({1996, 3, 15, 0, 0, 0}, 7)));
   EXPECT_FALSE(IsNewFile(Dated(1, 1, 75), cutOff));
+  // The same from the stored date bytes, as the renditions' records give them
+  // (a year below 70 is 20xx).
+  EXPECT_FALSE(IsNewFileDated(8, 3, 96, cutOff));
+  EXPECT_TRUE(IsNewFileDated(9, 3, 96, cutOff));
+  EXPECT_TRUE(IsNewFileDated(1, 1, 0, cutOff));
+  EXPECT_FALSE(IsNewFileDated(1, 1, 75, cutOff));
 }
 
 }  // namespace
