@@ -6,18 +6,6 @@
 
 namespace {
 
-constexpr size_t kFlushBytes = 1 << 16;
-
-// Small texts are gathered; a large one goes out as it is, after them.
-void Put(JsonWriter& json, std::string_view text, bool flush = false) {
-  if (text.size() < kFlushBytes) json.pending += text;
-  if (json.pending.size() >= kFlushBytes || flush || text.size() >= kFlushBytes) {
-    RenditionWrite(json.out, json.pending);
-    json.pending.clear();
-  }
-  if (text.size() >= kFlushBytes) RenditionWrite(json.out, text);
-}
-
 const char* Bool(bool value) { return value ? "true" : "false"; }
 
 std::string Figures(const Counters& c) {
@@ -110,7 +98,7 @@ void JsonWrite(JsonWriter& json, std::string_view text) {
   if (text.empty()) return;
   if (json.openedArray && text.front() == ',') text.remove_prefix(1);
   json.openedArray = !text.empty() && text.back() == '[';
-  Put(json, text);
+  RenditionWrite(json.out, text);
 }
 
 void JsonBeginDirectory(JsonWriter& json, const ListedDir& dir) {
@@ -135,6 +123,5 @@ void JsonEndDirectory(JsonWriter& json) {
 bool FinishJson(JsonWriter& json) {
   JsonEndDirectory(json);
   JsonWrite(json, "\n]}\n");
-  Put(json, "", true);
   return CloseRenditionFile(json.out);
 }

@@ -15,7 +15,6 @@
 
 struct JsonWriter {
   RenditionFile out;
-  std::string pending;
   bool openedArray = false;  // the last text written opened an array
   bool inDir = false;
 };

@@ -5,14 +5,9 @@
 
 namespace {
 
-constexpr size_t kFlushBytes = 1 << 16;
-
 void PutLine(NewFilesList& list, std::string_view line) {
-  list.pending += line;
-  list.pending += "\r\n";
-  if (list.pending.size() < kFlushBytes) return;
-  RenditionWrite(list.out, list.pending);
-  list.pending.clear();
+  RenditionWrite(list.out, line);
+  RenditionWrite(list.out, "\r\n");
 }
 
 void PutLines(NewFilesList& list, const std::vector<Text>& lines) {
@@ -69,16 +64,11 @@ void NewListAddLines(NewFilesList& list, std::string_view lines) {
     PutLines(list, list.extended ? ExtendedDirHeaderLines(list.dir.name, list.dir.stats)
                                  : PlainDirHeaderLines(list.dir.name, list.dir.stats));
   list.headerDue = false;
-  list.pending += lines;
-  if (list.pending.size() < kFlushBytes) return;
-  RenditionWrite(list.out, list.pending);
-  list.pending.clear();
+  RenditionWrite(list.out, lines);
 }
 
 bool FinishNewList(NewFilesList& list) {
   PutLines(list, {"", ""});
   PutLines(list, ClosingBannerLines(list.extended));
-  RenditionWrite(list.out, list.pending);
-  list.pending.clear();
   return CloseRenditionFile(list.out);
 }

@@ -28,7 +28,6 @@ bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff);
 struct NewFilesList {
   RenditionFile out;
   bool extended = false;
-  std::string pending;
   DirStatsTable dirStats{};  // the new files' figures of every directory
   // The directory being written: its header goes before its first new file.
   ListedDir dir;

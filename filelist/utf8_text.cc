@@ -2,10 +2,6 @@
 
 #include "shared/codepage.h"
 
-namespace {
-constexpr size_t kFlushBytes = 1 << 16;
-}
-
 // Runs of plain ASCII are copied whole; a CR is held until the next byte
 // shows whether it ends a line.
 void AppendUtf8Text(std::string& out, std::string_view bytes, bool& crHeld) {
@@ -37,16 +33,13 @@ bool BeginUtf8Text(Utf8Text& text, const std::string& name, int32_t retries, uin
 
 void Utf8TextFeed(Utf8Text& text, std::string_view bytes) {
   if (text.out.failed) return;
-  AppendUtf8Text(text.pending, bytes, text.crHeld);
-  if (text.pending.size() < kFlushBytes) return;
-  RenditionWrite(text.out, text.pending);
-  text.pending.clear();
+  text.converted.clear();
+  AppendUtf8Text(text.converted, bytes, text.crHeld);
+  RenditionWrite(text.out, text.converted);
 }
 
 bool FinishUtf8Text(Utf8Text& text) {
-  if (text.crHeld) text.pending += '\r';
+  if (text.crHeld) RenditionWrite(text.out, "\r");
   text.crHeld = false;
-  RenditionWrite(text.out, text.pending);
-  text.pending.clear();
   return CloseRenditionFile(text.out);
 }

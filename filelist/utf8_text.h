@@ -9,8 +9,8 @@
 
 struct Utf8Text {
   RenditionFile out;
-  std::string pending;
-  bool crHeld = false;  // the last byte fed was a CR: an LF may follow
+  std::string converted;  // the UTF-8 of the bytes fed last
+  bool crHeld = false;    // the last byte fed was a CR: an LF may follow
 };
 
 // Appends the UTF-8 of bytes to out; crHeld carries a CR across calls.
