@@ -3,20 +3,19 @@
 #include "filelist/rendition.h"
 #include "shared/codepage.h"
 
-void AppendHtmlEscaped(std::string& out, std::string_view utf8) {
-  for (const char c : utf8) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
+namespace {
+
+// The entity of one of the printable bytes HTML would take as markup:
+// & < > " and, the one left, '.
+const char* HtmlEntity(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return "&#39;";
   }
 }
-
-namespace {
 
 // Printable ASCII that HTML takes as it is.
 bool PlainHtmlByte(unsigned char b) {
@@ -39,7 +38,7 @@ void AppendHtmlText(std::string& out, std::string_view boardBytes) {
     else if (b < 32 || b == 127)
       AppendUtf8(out, CodePageGlyph(page, b));
     else
-      AppendHtmlEscaped(out, std::string_view(&c, 1));
+      out += HtmlEntity(c);
     i = run + 1;
   }
 }

@@ -10,8 +10,6 @@
 // escaped, control bytes shown as the glyphs the PC screen gives them.
 void AppendHtmlText(std::string& out, std::string_view boardBytes);
 std::string HtmlText(std::string_view boardBytes);
-// The same for text that is UTF-8 already (the program's own words).
-void AppendHtmlEscaped(std::string& out, std::string_view utf8);
 
 // 512 B, 1.0 KiB, 2.2 MiB, 1.5 GiB: bytes below 1024 as they are, larger
 // sizes with one decimal in the largest unit that gives at least 1.
