@@ -231,15 +231,6 @@ bool SwapIn(FolderSet& set, std::string& oldName, std::string& reason) {
   return RenameAside(set, oldName, reason);
 }
 
-}  // namespace
-
-void SetNoExchangeForTests(bool noExchange) { noExchangeForTests = noExchange; }
-
-FolderSet::~FolderSet() {
-  AbandonFolderSet(*this);
-  if (parentFd >= 0) close(parentFd);
-}
-
 // The new set's folder, made as mkdtemp makes one (a name of random
 // letters, mode 0700) but inside the parent already opened under the link
 // rule, so that no link swapped in on the way since can move it. False
@@ -258,6 +249,15 @@ bool MakeStagingFolder(FolderSet& set) {
     if (errno != EEXIST) return false;
   }
   return false;
+}
+
+}  // namespace
+
+void SetNoExchangeForTests(bool noExchange) { noExchangeForTests = noExchange; }
+
+FolderSet::~FolderSet() {
+  AbandonFolderSet(*this);
+  if (parentFd >= 0) close(parentFd);
 }
 
 bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reason) {
