@@ -30,13 +30,13 @@ CalendarDate DateOfDays(int64_t days) {
   return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 
+bool LeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
 }  // namespace
 
 // Month 0 is December of the year before, day 0 the last day of the month
 // before, as the day count of the file line treats them.
 CalendarDate FileLineDate(const FildirRecord& record) { return FileLineDate(record.Day, record.Month, record.Year); }
-
-bool LeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 CalendarDate FileLineDate(uint8_t dayByte, uint8_t monthByte, uint8_t yearByte) {
   const int64_t fullYear = yearByte < 70 ? 2000 + yearByte : 1900 + yearByte;
