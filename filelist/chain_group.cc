@@ -44,14 +44,14 @@ void ReadChainGroup(const SelectionRules& rules, const SharedFile& fildir, const
                     const ChainIndex& index, ChainGroup& group) {
   for (auto& records : group.records) records.clear();
   group.parts.clear();
-  group.kept.fill(false);
-  for (unsigned dir : dirs) group.kept[dir] = true;
+  std::array<bool, kChainDirs> inGroup{};
+  for (unsigned dir : dirs) inGroup[dir] = true;
 
   // The group's chain records in one ascending list, each with its directory.
   std::vector<std::pair<uint32_t, uint16_t>> wanted;
   std::vector<uint32_t> numbers;
   for (const auto& record : index.inFileOrder) {
-    if (!group.kept[record.second]) continue;
+    if (!inGroup[record.second]) continue;
     wanted.push_back(record);
     numbers.push_back(record.first);
   }

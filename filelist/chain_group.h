@@ -16,7 +16,6 @@ struct ChainGroup {
   std::vector<KeptRecords> parts;  // the records as each part of the sweep kept them
   // Per directory, ascending record numbers; only the group's directories.
   std::array<std::vector<KeptRef>, kChainDirs> records;
-  std::array<bool, kChainDirs> kept{};  // the group's directories
 };
 
 // Room a directory's chain takes in a ChainGroup, for sizing a group.

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "shared/bytes.h"
 #include "shared/fildir_record.h"
 
 namespace {

@@ -3,11 +3,13 @@
 // in a kept copy. KeptRecords holds copies where the block read is gone
 // before the records are rendered (sorted sections, chain records).
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "filelist/limits.h"
 #include "shared/fildir_record.h"
 #include "shared/text.h"
 
@@ -79,3 +81,16 @@ inline ListedRecord KeptRecordAt(const KeptRecords& kept, size_t i) {
   return record;
 }
 void ClearKept(KeptRecords& kept);
+
+// Hands recordAt(i) for i = 0 .. count-1 on to take(records, n), in blocks
+// of at most kRecordsPerBlock; the records are valid during the call.
+template <typename RecordAt, typename Take>
+void TakeInBlocks(size_t count, RecordAt recordAt, Take take) {
+  std::vector<ListedRecord> block;
+  block.reserve(std::min<size_t>(count, kRecordsPerBlock));
+  for (size_t i = 0; i < count;) {
+    block.clear();
+    for (; i < count && block.size() < kRecordsPerBlock; ++i) block.push_back(recordAt(i));
+    take(block.data(), block.size());
+  }
+}

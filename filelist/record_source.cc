@@ -33,18 +33,6 @@ bool ReadChain(const SelectionRules& rules, const SharedFile& fildir, unsigned d
   });
 }
 
-// Hands on recordAt(i) for i = first .. first+count-1, in blocks.
-template <typename RecordAt>
-void TakeKept(size_t first, size_t count, RecordAt recordAt, const RecordBlockTaker& take) {
-  std::vector<ListedRecord> block;
-  block.reserve(std::min<size_t>(count, kRecordsPerBlock));
-  for (size_t i = first; i < first + count;) {
-    block.clear();
-    for (; i < first + count && block.size() < kRecordsPerBlock; ++i) block.push_back(recordAt(i));
-    take(block.data(), block.size());
-  }
-}
-
 }  // namespace
 
 int64_t DirRecords::ChainCount() const {
@@ -85,15 +73,15 @@ bool TakeListedRecords(const SelectionRules& rules, const SharedFile& fildir, co
   if (records.chainRead != nullptr) {
     const std::vector<KeptRef>& refs = *records.chainRead;
     const std::vector<KeptRecords>& stores = *records.chainStores;
-    TakeKept(
-        first, count, [&](size_t i) { return KeptRecordAt(stores[refs[i].store], refs[i].index); }, take);
+    TakeInBlocks(
+        count, [&](size_t i) { return KeptRecordAt(stores[refs[first + i].store], refs[first + i].index); }, take);
     return true;
   }
   KeptRecords kept;
   ReserveKept(kept, count);
   const bool whole = ReadChain(rules, fildir, records.dir, records.chainToRead->data() + first, count, kept);
-  TakeKept(
-      0, KeptCount(kept), [&](size_t i) { return KeptRecordAt(kept, i); }, take);
+  TakeInBlocks(
+      KeptCount(kept), [&](size_t i) { return KeptRecordAt(kept, i); }, take);
   return whole;
 }
 

@@ -68,8 +68,7 @@ void LoadConfiguration(RunState& run) {
                    ReadCause(name, "the record is in the old 555-byte form; convert it with qz-cfg")));
 
   SharedFile file(name);
-  bool opened = false;
-  opened = OpenShared(file, 1, kReadDenyNone, kConfigRetries, kConfigRetryDelay);
+  const bool opened = OpenShared(file, 1, kReadDenyNone, kConfigRetries, kConfigRetryDelay);
   if (!opened)
     Stop({"", "Configuration file " + name + " not found!", "", "Usage: QZ-VESKA <Configuration file>", ""},
          CauseText("cannot open configuration file", name, OpenCause(name, kReadDenyNone)));
@@ -137,8 +136,7 @@ void ShowSettings(const RunState& run) {
 
 void CreateFilelist(RunState& run) {
   run.Filelist.name = run.Config.FilelistPath;
-  bool opened = false;
-  opened = CreateTextShared(run.Filelist, run.Config.Retries, run.Config.RetryDelay);
+  const bool opened = CreateTextShared(run.Filelist, run.Config.Retries, run.Config.RetryDelay);
   if (!opened)
     Stop({"", "Unable to create " + run.Config.FilelistPath},
          CauseText("cannot create FILELIST", run.Config.FilelistPath, CreateCause(run.Config.FilelistPath)));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "filelist/limits.h"
 #include "filelist/sink_lane.h"
 #include "shared/console.h"
 
@@ -50,12 +49,9 @@ void RenderRecords(const SectionSinks& sinks, const ListedRecord* records, size_
 
 void RenderKeptInOrder(const SectionSinks& sinks, const KeptRecords& kept, const uint32_t* order, size_t count,
                        SectionPiece& piece) {
-  std::vector<ListedRecord> block(std::min<size_t>(count, kRecordsPerBlock));
-  for (size_t first = 0; first < count; first += block.size()) {
-    const size_t n = std::min(block.size(), count - first);
-    for (size_t i = 0; i < n; ++i) block[i] = KeptRecordAt(kept, order[first + i]);
-    RenderRecords(sinks, block.data(), n, piece);
-  }
+  TakeInBlocks(
+      count, [&](size_t i) { return KeptRecordAt(kept, order[i]); },
+      [&](const ListedRecord* records, size_t n) { RenderRecords(sinks, records, n, piece); });
 }
 
 void WritePiece(SectionWriter& writer, SectionPiece& piece) {

@@ -67,7 +67,6 @@ size_t PartsAheadFor(const SectionSinks& sinks, size_t forFilelist);
 struct SectionPiece {
   std::vector<Text> texts;     // one per sink
   bool listed = false;         // holds at least one record
-  bool endReached = false;     // FILDIR ended inside the directory's chain
   std::exception_ptr failure;  // a read failed after what the piece holds
 };
 
