@@ -14,12 +14,11 @@
 set -u
 build=$(cd "${1:?usage: host_safety.sh BUILD_DIR SOURCE_DIR}" && pwd)
 veska=$build/qz-veska
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib/checks.sh"
 
-[ -x "$veska" ] && [ -x "$build/qz-mkboard" ] || { echo "FAIL: qz-veska and qz-mkboard must be built"; exit 1; }
+[ -x "$veska" ] && [ -x "$build/qz-mkboard" ] || stop "qz-veska and qz-mkboard must be built"
 [ "$(id -u)" = 0 ] || { echo "SKIP: planting another user's links needs root"; exit 0; }
-command -v setpriv >/dev/null 2>&1 || { echo "FAIL: setpriv (util-linux) is needed"; exit 1; }
+command -v setpriv >/dev/null 2>&1 || stop "setpriv (util-linux) is needed"
 
 umask 022
 work=$(mktemp -d "${TMPDIR:-/tmp}/qz-hostsafety.XXXXXX")
@@ -47,7 +46,7 @@ cfg LogoPath C:\OUT\LOGO.TXT
 copy logo.txt C:\OUT\LOGO.TXT
 EOF
 printf 'The board logo\r\n' >"$work/logo.txt"
-"$build/qz-mkboard" "$work/board.txt" "$work/template" >/dev/null || { echo "FAIL: qz-mkboard"; exit 1; }
+"$build/qz-mkboard" "$work/board.txt" "$work/template" >/dev/null || stop "qz-mkboard"
 
 # What nobody's links point to: root's own files in a folder only root may
 # enter, made anew for every case.
@@ -227,5 +226,4 @@ for c in own-link dev-null fifo kept-owner planted-file damaged-fildir damaged-f
   echo "ran $c"
 done
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-echo "all host-safety cases passed"
+finish host_safety

@@ -107,6 +107,33 @@ else
   fi
 fi
 
+# The manual pages as packaged: they name their program and format cleanly.
+for page in qz-veska qz-cfg; do
+  gz=$root/usr/share/man/man1/$page.1.gz
+  [ -f "$gz" ] || continue
+  if ! gzip -dc "$gz" >"$work/$page.1"; then
+    fail "$page.1.gz does not decompress"
+    continue
+  fi
+  title=$(echo "$page" | tr 'a-z' 'A-Z')
+  grep -q "^\.TH $title 1 " "$work/$page.1" && pass "$page.1 has its .TH line" || fail "$page.1 lacks '.TH $title 1'"
+  if command -v groff >/dev/null 2>&1; then
+    groff -t -man -Tutf8 -ww -z "$work/$page.1" >"$work/groff.log" 2>&1
+    # man as a reader sees it on an 80-column terminal (tables that do not
+    # fit warn), with UTF-8 and without (box drawing needs its stand-ins)
+    if command -v man >/dev/null 2>&1; then
+      for locale in C.UTF-8 C; do
+        LC_ALL=$locale MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$gz" 2>>"$work/groff.log" >/dev/null
+      done
+    fi
+    if [ -s "$work/groff.log" ]; then
+      fail "warnings formatting $page.1: $(cat "$work/groff.log")"
+    else
+      pass "$page.1 formats without warnings"
+    fi
+  fi
+done
+
 # Copyright file (machine-readable, the licence of LICENSE) and changelog.
 copyright=$root$doc/copyright
 head -n 1 "$copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&

@@ -48,7 +48,6 @@ class RunFixture : public ::testing::Test {
     BoardFolder folder = BoardFolderIn(dir_.Path("board"));
     try {
       const BoardDescription board = ParseBoardDescription(description, dir_.path);
-      folder.lowercase = board.lowercaseFiles;
       WriteBoard(board, folder);
     } catch (const std::exception& e) {
       FAIL() << "board description: " << e.what();

@@ -283,6 +283,7 @@ std::string Bytes(const uint8_t* data, size_t size) { return std::string(reinter
 }  // namespace
 
 void WriteBoard(const BoardDescription& board, BoardFolder& folder) {
+  if (board.lowercaseFiles) folder.lowercase = true;
   const MbbsConfig cfg = BuildMbbsConfig(board);
   std::string mbbs = Bytes(cfg.data(), cfg.size());
   if (board.mbbsSize) mbbs.resize(*board.mbbsSize, '\0');

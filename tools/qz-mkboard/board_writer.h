@@ -38,5 +38,6 @@ struct BoardLayout {
 };
 BoardLayout LayOutRecords(const BoardDescription& board);
 
-// Writes every file of the board into the folder.
+// Writes every file of the board into the folder, in lower case when the
+// folder or the description ("lowercase-files yes") asks for it.
 void WriteBoard(const BoardDescription& board, BoardFolder& folder);

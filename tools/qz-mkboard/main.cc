@@ -129,7 +129,6 @@ int Run(int argc, char** argv) {
     } catch (const DescriptionError& e) {
       throw DescriptionError(positional[0] + ": " + e.what());
     }
-    folder.lowercase = folder.lowercase || board.lowercaseFiles;
     WriteBoard(board, folder);
   }
   PrintDriveMappings(folder);
