@@ -88,9 +88,31 @@ TEST_F(HostFilesTest, OnlyRegularFilesAreReadOrReplaced) {
     EXPECT_EQ(out.outcome.failure, PathFailure::kNotRegularFile) << c.name;
     EXPECT_EQ(OpenCause(in.name, kReadDenyNone).reason, c.reason);
     EXPECT_EQ(CreateCause(in.name).reason, c.reason);
+    EXPECT_EQ(CreateCause(in.name).where, reached);
   }
   EXPECT_TRUE(std::filesystem::is_fifo(dir_.Path("FIFO")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 2) << "temporary file left";
+}
+
+// A create's cause line names the file it would replace (a case variant
+// included), else where the new file would go, else the name as far as its
+// folders exist.
+TEST_F(HostFilesTest, ACreateCauseSaysWhereTheNameLeads) {
+  dir_.Write("old.txt", "old");
+  const struct {
+    const char* name;
+    const char* where;
+    const char* reason;
+  } cases[] = {
+      {"OLD.TXT", "old.txt", ""},
+      {"NEW.TXT", "NEW.TXT", ""},
+      {"NOWHERE\\NEW.TXT", "NOWHERE/NEW.TXT", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const FileCause cause = CreateCause("C:\\" + std::string(c.name));
+    EXPECT_EQ(cause.where, dir_.Path(c.where)) << c.name;
+    EXPECT_EQ(cause.reason, c.reason) << c.name;
+  }
 }
 
 TEST_F(HostFilesTest, TrustedOwnerGroupAndModeAreKept) {
