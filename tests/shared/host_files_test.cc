@@ -38,17 +38,11 @@ class HostFilesTest : public ::testing::Test {
   // Creates C:\<name>, writes "new" and closes; false when the create fails.
   static bool Replace(const std::string& name) {
     SharedFile f("C:\\" + name);
-    bool created = false;
-    created = CreateTextShared(f, 0, 0);
+    const bool created = CreateTextShared(f, 0, 0);
     if (!created) return false;
     WriteTextLine(f, "new");
     CloseFile(f);
     return true;
-  }
-  static bool Opens(const std::string& name) {
-    SharedFile f("C:\\" + name);
-    const bool opened = OpenShared(f, 1, kReadDenyNone, 0, 0);
-    return opened;
   }
   struct stat Stat(const std::string& relative) const {
     struct stat st {};
@@ -76,8 +70,7 @@ TEST_F(HostFilesTest, OnlyRegularFilesAreReadOrReplaced) {
   for (const auto& c : cases) {
     const std::string reached = c.reached[0] == '/' ? c.reached : dir_.Path(c.reached);
     SharedFile in("C:\\" + std::string(c.name));
-    bool opened = true;
-    opened = OpenShared(in, 1, kReadDenyNone, 0, 0);
+    bool opened = OpenShared(in, 1, kReadDenyNone, 0, 0);
     EXPECT_FALSE(opened) << c.name;
     EXPECT_EQ(in.outcome.failure, PathFailure::kNotRegularFile) << c.name;
     EXPECT_EQ(in.outcome.hostPath, reached);
