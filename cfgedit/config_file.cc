@@ -95,8 +95,7 @@ void ConvertOldConfigFile(const std::string& name) {
   ConvertOldRecord(old, converted);
 
   SharedFile file(name);
-  bool created = false;
-  created = CreateShared(file, 1, kRetries, kDelayMs);
+  const bool created = CreateShared(file, 1, kRetries, kDelayMs);
   Utility.Opened = created;
   if (!created) {
     // The old file is left on disk as it was.

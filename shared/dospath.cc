@@ -51,9 +51,6 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-// The host folder of drive letter, "" when it is not mapped.
-std::string MappedDrive(char letter) { return DriveFolder(letter); }
-
 // Appends (or, in front, inserts) the components of a name; isSeparator
 // tells what separates them.
 void AddComponents(std::deque<Component>& rest, const std::string& name, bool foldCase, bool inFront,
@@ -109,7 +106,7 @@ bool StartDosName(Walk& w, const std::string& dosName, size_t& dosComponents, bo
   bool started = false;
   if (rest.size() >= 2 && rest[1] == ':' && IsDriveLetter(rest[0])) {
     const char letter = static_cast<char>(Upper_Char(rest[0]));
-    const std::string mapped = MappedDrive(letter);
+    const std::string mapped = DriveFolder(letter);  // "" when the drive is not mapped
     if (mapped.empty()) {
       w.outcome.drive = letter;
       return Fail(w, PathFailure::kDriveNotMapped, 0, "");

@@ -104,6 +104,29 @@ bool RefusedByTheLinkRule(const PathOutcome& outcome) {
   return outcome.failure == PathFailure::kForeignLink || outcome.failure == PathFailure::kLinkLoop;
 }
 
+// Where a name that resolves neither as an existing file nor for a create
+// leads: the longest folder prefix that exists, then the rest as written;
+// at least the drive's mapping, the root or the current folder.
+std::string NearestWhere(const std::string& dosName) {
+  std::string drive;
+  std::vector<std::string> components;
+  SplitDosName(dosName, drive, components);
+  for (size_t kept = components.size();; --kept) {
+    std::string base;
+    if (kept == 0) {
+      base = BaseFolder(drive);
+    } else {
+      std::string prefix = drive;
+      if (drive.size() == 2) prefix += "\\";
+      for (size_t i = 0; i < kept; ++i) prefix += (i > 0 ? "\\" : "") + components[i];
+      base = ResolveExisting(prefix);
+    }
+    if (base.empty() && kept > 0) continue;
+    for (size_t i = kept; i < components.size(); ++i) base += (base.ends_with("/") ? "" : "/") + components[i];
+    return Absolute(base);
+  }
+}
+
 }  // namespace
 
 char UnmappedDrive(const std::string& dosName) {
@@ -119,25 +142,7 @@ std::string WhereOf(const std::string& dosName) {
   if (const char letter = UnmappedDrive(dosName)) return DriveNotMappedText(letter);
   if (const std::string host = ResolveExisting(dosName); !host.empty()) return Absolute(host);
   if (const std::string host = ResolveForCreate(dosName); !host.empty()) return Absolute(host);
-  std::string drive;
-  std::vector<std::string> components;
-  SplitDosName(dosName, drive, components);
-  // The longest folder prefix that exists, then the rest as written; at
-  // least the drive's mapping, the root or the current folder.
-  for (size_t kept = components.size();; --kept) {
-    std::string base;
-    if (kept == 0) {
-      base = BaseFolder(drive);
-    } else {
-      std::string prefix = drive;
-      if (drive.size() == 2) prefix += "\\";
-      for (size_t i = 0; i < kept; ++i) prefix += (i > 0 ? "\\" : "") + components[i];
-      base = ResolveExisting(prefix);
-    }
-    if (base.empty() && kept > 0) continue;
-    for (size_t i = kept; i < components.size(); ++i) base += (base.ends_with("/") ? "" : "/") + components[i];
-    return Absolute(base);
-  }
+  return NearestWhere(dosName);
 }
 
 FileCause OpenCause(const std::string& dosName, uint8_t mode) {
@@ -157,9 +162,13 @@ FileCause OpenCause(const std::string& dosName, uint8_t mode) {
 }
 
 FileCause CreateCause(const std::string& dosName) {
-  FileCause cause{WhereOf(dosName), ""};
-  if (dosName.empty() || UnmappedDrive(dosName) != 0) return cause;
+  if (dosName.empty() || UnmappedDrive(dosName) != 0) return {WhereOf(dosName), ""};
   ResolvedEntry entry = ResolveCreateEntry(dosName);
+  // Where an existing file of the name is, else where the create leads (the
+  // walk made for the create serves the line as well).
+  std::string where = ResolveExisting(dosName);
+  if (where.empty() && entry.outcome.ok()) where = entry.outcome.hostPath;
+  FileCause cause{where.empty() ? NearestWhere(dosName) : Absolute(where), ""};
   if (!entry.outcome.ok()) {
     cause.reason =
         RefusedByTheLinkRule(entry.outcome) ? FailureText(entry.outcome) : UnresolvedReason(FolderOf(cause.where));

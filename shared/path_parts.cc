@@ -18,7 +18,7 @@ std::string NamePart(const std::string& path) { return std::string(NamePartView(
 
 std::string_view NamePartView(std::string_view path) {
   const std::string_view p = path.substr(0, 79);
-  const size_t cut = p.find_last_of("\\/:");
+  const size_t cut = LastSeparator(p);
   const std::string_view rest = cut == std::string_view::npos ? p : p.substr(cut + 1);
   const size_t dot = rest.rfind('.');
   return (dot == std::string_view::npos ? rest : rest.substr(0, dot)).substr(0, 8);

@@ -16,8 +16,9 @@ constexpr uint8_t Screen_Rows = 25;
 constexpr unsigned Screen_Cells = Screen_Columns * Screen_Rows;
 constexpr unsigned Screen_Bytes = Screen_Cells * 2;
 
-// The visible screen: per cell the character (code page 865) followed by its
-// attribute; the cell of (column c, row r) starts at ((r-1)*80 + (c-1)) * 2.
+// The visible screen: per cell the character (in the run's code page)
+// followed by its attribute; the cell of (column c, row r) starts at
+// ((r-1)*80 + (c-1)) * 2.
 // Output never reaches outside it: cells before the first or after the last
 // are not written.
 extern uint8_t Visible_Screen[Screen_Bytes];
@@ -77,7 +78,7 @@ extern void (*Display_Refresh)();
 // ---- For tests ----
 uint8_t Cell_Char(uint8_t column, uint8_t row);
 uint8_t Cell_Attr(uint8_t column, uint8_t row);
-// The 80 characters of a row as raw code page 865 bytes.
+// The 80 characters of a row as raw code page bytes.
 std::string Row_Text(uint8_t row);
 // Characters of columns first..last of a row.
 std::string Row_Text(uint8_t row, uint8_t first, uint8_t last);

@@ -1,7 +1,8 @@
 // The renderer: shows the screen memory on the terminal through ncurses.
-// Code page 865 glyphs become their Unicode characters, the 16 PC colours
-// on 8 backgrounds become colour pairs, only the cells changed since the
-// last drawing are drawn again, and the cursor gets its position and shape.
+// The glyphs of the run's code page become their Unicode characters, the
+// 16 PC colours on 8 backgrounds become colour pairs, only the cells changed
+// since the last drawing are drawn again, and the cursor gets its position
+// and shape.
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>

@@ -1,7 +1,7 @@
 // The terminal's input bytes as raw keyboard and mouse events: key sequences
 // of xterm, tmux, rxvt and the Linux console become PC scan codes, typed
-// UTF-8 becomes code page 865 characters, mouse reports become button and
-// wheel events.
+// UTF-8 becomes characters of the run's code page, mouse reports become
+// button and wheel events.
 #pragma once
 #include <cstddef>
 #include <string_view>

@@ -102,8 +102,7 @@ TEST_F(FileShareTest, BusyFileIsTriedRetriesPlusOneTimesWithAWaitAfterEach) {
   for (int32_t retries : {0, 10}) {
     FakeTime time;
     SharedFile f("C:\\FILDIR.DAT");
-    bool opened = true;
-    opened = OpenShared(f, 256, kReadDenyNone, retries, 1500);
+    const bool opened = OpenShared(f, 256, kReadDenyNone, retries, 1500);
     EXPECT_FALSE(opened);
     EXPECT_EQ(time.sleeps.size(), static_cast<size_t>(retries + 1));
   }
@@ -165,15 +164,13 @@ TEST_F(FileShareTest, CreateWaitsForHoldersThatDenyWriting) {
   {
     HeldFile reader("C:\\FILELIST.TXT", 0x20);  // read, deny write
     SharedFile f("C:\\FILELIST.TXT");
-    bool created = true;
-    created = CreateTextShared(f, 2, 10);
+    const bool created = CreateTextShared(f, 2, 10);
     EXPECT_FALSE(created);
     EXPECT_EQ(time_.sleeps.size(), 3u);
   }
   HeldFile reader("C:\\FILELIST.TXT", 0x40);
   SharedFile f("C:\\FILELIST.TXT");
-  bool created = false;
-  created = CreateTextShared(f, 0, 0);
+  const bool created = CreateTextShared(f, 0, 0);
   ASSERT_TRUE(created);
   // While being written, the file is busy for a writer that denies writing.
   EXPECT_FALSE(HeldFile("C:\\FILELIST.TXT", 0x22).held);
@@ -187,8 +184,7 @@ TEST_F(FileShareTest, CreatedFileReplacesTheTargetOnlyOnCloseKeepingItsPermissio
   chmod(dir_.Path("FILELIST.TXT").c_str(), 0640);
   {
     SharedFile f("C:\\filelist.txt");
-    bool created = false;
-    created = CreateTextShared(f, 0, 0);
+    const bool created = CreateTextShared(f, 0, 0);
     ASSERT_TRUE(created);
     WriteTextLine(f, std::string(30000, 'a'));  // beyond the buffer: really written to disk
     EXPECT_EQ(dir_.Read("FILELIST.TXT"), "old\r\n");
@@ -198,8 +194,7 @@ TEST_F(FileShareTest, CreatedFileReplacesTheTargetOnlyOnCloseKeepingItsPermissio
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 1) << "temporary file left";
 
   SharedFile f("C:\\FILELIST.TXT");
-  bool created = false;
-  created = CreateTextShared(f, 0, 0);
+  const bool created = CreateTextShared(f, 0, 0);
   ASSERT_TRUE(created);
   WriteTextLine(f, "new");
   CloseFile(f);
@@ -216,8 +211,7 @@ TEST_F(FileShareTest, LargeOutputInOrderWhileSyncedInTheBackground) {
   std::string expected;
   {
     SharedFile f("C:\\BIG.TXT");
-    bool created = false;
-    created = CreateTextShared(f, 0, 0);
+    const bool created = CreateTextShared(f, 0, 0);
     ASSERT_TRUE(created);
     for (int i = 0; expected.size() < (18u << 20); ++i) {
       const std::string line = "line " + std::to_string(i);
@@ -232,8 +226,7 @@ TEST_F(FileShareTest, LargeOutputInOrderWhileSyncedInTheBackground) {
   EXPECT_TRUE(dir_.Read("BIG.TXT") == expected) << "the file differs from what was written";
   {
     SharedFile f("C:\\DROPPED.TXT");
-    bool created = false;
-    created = CreateTextShared(f, 0, 0);
+    const bool created = CreateTextShared(f, 0, 0);
     ASSERT_TRUE(created);
     WriteBytes(f, expected.data(), expected.size());
   }

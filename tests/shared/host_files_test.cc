@@ -38,17 +38,11 @@ class HostFilesTest : public ::testing::Test {
   // Creates C:\<name>, writes "new" and closes; false when the create fails.
   static bool Replace(const std::string& name) {
     SharedFile f("C:\\" + name);
-    bool created = false;
-    created = CreateTextShared(f, 0, 0);
+    const bool created = CreateTextShared(f, 0, 0);
     if (!created) return false;
     WriteTextLine(f, "new");
     CloseFile(f);
     return true;
-  }
-  static bool Opens(const std::string& name) {
-    SharedFile f("C:\\" + name);
-    const bool opened = OpenShared(f, 1, kReadDenyNone, 0, 0);
-    return opened;
   }
   struct stat Stat(const std::string& relative) const {
     struct stat st {};
@@ -76,8 +70,7 @@ TEST_F(HostFilesTest, OnlyRegularFilesAreReadOrReplaced) {
   for (const auto& c : cases) {
     const std::string reached = c.reached[0] == '/' ? c.reached : dir_.Path(c.reached);
     SharedFile in("C:\\" + std::string(c.name));
-    bool opened = true;
-    opened = OpenShared(in, 1, kReadDenyNone, 0, 0);
+    bool opened = OpenShared(in, 1, kReadDenyNone, 0, 0);
     EXPECT_FALSE(opened) << c.name;
     EXPECT_EQ(in.outcome.failure, PathFailure::kNotRegularFile) << c.name;
     EXPECT_EQ(in.outcome.hostPath, reached);
@@ -88,9 +81,31 @@ TEST_F(HostFilesTest, OnlyRegularFilesAreReadOrReplaced) {
     EXPECT_EQ(out.outcome.failure, PathFailure::kNotRegularFile) << c.name;
     EXPECT_EQ(OpenCause(in.name, kReadDenyNone).reason, c.reason);
     EXPECT_EQ(CreateCause(in.name).reason, c.reason);
+    EXPECT_EQ(CreateCause(in.name).where, reached);
   }
   EXPECT_TRUE(std::filesystem::is_fifo(dir_.Path("FIFO")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 2) << "temporary file left";
+}
+
+// A create's cause line names the file it would replace (a case variant
+// included), else where the new file would go, else the name as far as its
+// folders exist.
+TEST_F(HostFilesTest, ACreateCauseSaysWhereTheNameLeads) {
+  dir_.Write("old.txt", "old");
+  const struct {
+    const char* name;
+    const char* where;
+    const char* reason;
+  } cases[] = {
+      {"OLD.TXT", "old.txt", ""},
+      {"NEW.TXT", "NEW.TXT", ""},
+      {"NOWHERE\\NEW.TXT", "NOWHERE/NEW.TXT", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const FileCause cause = CreateCause("C:\\" + std::string(c.name));
+    EXPECT_EQ(cause.where, dir_.Path(c.where)) << c.name;
+    EXPECT_EQ(cause.reason, c.reason) << c.name;
+  }
 }
 
 TEST_F(HostFilesTest, TrustedOwnerGroupAndModeAreKept) {
