@@ -2,6 +2,7 @@
 
 #include "filelist/run_state.h"
 #include "shared/cause_line.h"
+#include "shared/codepage.h"
 #include "shared/console.h"
 #include "shared/dospath.h"
 #include "shared/fildir_record.h"
@@ -9,9 +10,9 @@
 
 namespace {
 
-// "<label><DOS name> (<host path>)", the DOS name in code page 437.
+// "<label><DOS name> (<host path>)", the DOS name in the run's code page.
 void ShowFile(const char* label, const std::string& dosName, const std::string& where) {
-  ConsoleUtf8Line(Cp437ToUtf8(std::string(label) + dosName) + " (" + where + ")");
+  ConsoleUtf8Line(CodePageToUtf8(BoardCodePage(), std::string(label) + dosName) + " (" + where + ")");
 }
 
 bool CanCreate(const std::string& dosName) {

@@ -35,8 +35,6 @@ void Emit(std::string_view text, bool convert = true) {
 
 }  // namespace
 
-std::string Cp437ToUtf8(std::string_view bytes) { return CodePageToUtf8(CodePage::k437, bytes); }
-
 void ConsoleWrite(std::string_view text) { Emit(text); }
 
 void ConsoleLine(std::string_view text) {

@@ -31,5 +31,3 @@ bool ConsoleSharesStandardError();
 
 // Seam: while set, console output is appended raw (unconverted) to *capture.
 void SetConsoleCaptureForTests(std::string* capture);
-
-std::string Cp437ToUtf8(std::string_view bytes);

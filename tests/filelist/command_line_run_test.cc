@@ -390,6 +390,22 @@ TEST_F(CommandLineRunTest, CheckWritesNothingAndTellsWhereTheRunWouldWrite) {
   EXPECT_EQ(FolderState(board_), before);
 }
 
+// The DOS names it shows are the board's bytes in the run's code page.
+TEST_F(CommandLineRunTest, CheckShowsTheNamesInTheRunsCodePage) {
+  const struct {
+    const char* codepage;
+    const char* shown;  // byte 155 of the FILELIST's name
+  } cases[] = {{"437", "\xC2\xA2"}, {"865", "\xC3\xB8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codepage);
+    PrepareBoard("cfg FilelistPath \"C:\\BBS\\FIL¢.TXT\"\n");  // byte 155
+    const ProcessResult run = Veska({"--check", "--codepage", c.codepage});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string("FILELIST goes to     : C:\\BBS\\FIL") + c.shown + ".TXT ("), std::string::npos)
+        << run.out;
+  }
+}
+
 TEST_F(CommandLineRunTest, CheckExitsWithTheCodeTheRunWouldStopWith) {
   struct Case {
     const char* what;

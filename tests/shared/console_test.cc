@@ -5,16 +5,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "shared/codepage.h"
 #include "shared/program_exit.h"
 
 namespace {
 
 TEST(Console, Cp437HighBytesBecomeUtf8) {
-  EXPECT_EQ(Cp437ToUtf8("ABC"), "ABC");
-  EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB"), "╔═╗");
-  EXPECT_EQ(Cp437ToUtf8("\x9B\x9D\x86\x8F"), "¢¥åÅ");
-  EXPECT_EQ(Cp437ToUtf8("\xB0\xDB\xFF"), "░█\u00A0");
-  EXPECT_EQ(Cp437ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
+  EXPECT_EQ(CodePageToUtf8(CodePage::k437, "ABC"), "ABC");
+  EXPECT_EQ(CodePageToUtf8(CodePage::k437, "\xC9\xCD\xBB"), "╔═╗");
+  EXPECT_EQ(CodePageToUtf8(CodePage::k437, "\x9B\x9D\x86\x8F"), "¢¥åÅ");
+  EXPECT_EQ(CodePageToUtf8(CodePage::k437, "\xB0\xDB\xFF"), "░█\u00A0");
+  EXPECT_EQ(CodePageToUtf8(CodePage::k437, std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
 TEST(Console, CaptureTakesRawLines) {

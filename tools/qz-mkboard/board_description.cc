@@ -4,7 +4,7 @@
 #include <cctype>
 #include <map>
 
-#include "shared/console.h"
+#include "shared/codepage.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace {
 const std::map<std::string, uint8_t>& Cp437ByUtf8() {
   static const std::map<std::string, uint8_t> table = [] {
     std::map<std::string, uint8_t> t;
-    for (int b = 128; b < 256; ++b) t.emplace(Cp437ToUtf8(std::string(1, static_cast<char>(b))), b);
+    for (int b = 128; b < 256; ++b) t.emplace(CodePageToUtf8(CodePage::k437, std::string(1, static_cast<char>(b))), b);
     return t;
   }();
   return table;
