@@ -1,6 +1,8 @@
 #include "shared/fileshare.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -409,6 +411,24 @@ int64_t FileSizeRecords(SharedFile& f) { return FileSizeBytes(f) / f.recordSize;
 
 bool EndOfFile(SharedFile& f) { return f.position + static_cast<int64_t>(f.recordSize) > FileSizeBytes(f); }
 
+namespace {
+
+// While it lives, the signals that end a program wait on this thread: a
+// complete file's temporary name and its rename over the target are done
+// together, so that a program ended by one leaves no named temporary file.
+struct EndingSignalsHeld {
+  sigset_t previous;
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+  }
+  ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+};
+
+}  // namespace
+
 void CloseFile(SharedFile& f) {
   if (f.fd < 0) {
     Release(f);
@@ -421,6 +441,7 @@ void CloseFile(SharedFile& f) {
     const bool synced = fsync(f.fd) == 0;
     f.syncer.reset();
     if (!synced) RaiseIoError(101, f.name, "cannot write the file to disk: " + ErrnoText());
+    const EndingSignalsHeld held;
     if (f.tempName.empty()) NameUnnamedFile(f);
     if (renameat(f.dirFd, f.tempName.c_str(), f.dirFd, f.targetName.c_str()) != 0)
       RaiseIoError(101, f.name, "cannot replace the file: " + ErrnoText());
