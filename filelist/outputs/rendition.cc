@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "filelist/outputs/new_files.h"
+#include "filelist/outputs/output_row.h"
+
 namespace {
 
 // Days since 1 March of year 0 of the proleptic Gregorian calendar and back.
@@ -98,4 +101,16 @@ Counters SummarySums(const std::vector<ListedDir>& summary) {
   Counters sums;
   for (const ListedDir& dir : summary) sums += dir.stats;
   return sums;
+}
+
+ListedFile ListedFileOf(const ListedRecord& record, const RenderRules& rules) {
+  ListedFile file;
+  file.name = record.name;
+  file.description = record.description;
+  file.date = FileLineDate(record.day, record.month, record.year);
+  file.size = record.fileSize;
+  file.downloads = record.downloads;
+  file.privateFile = !IsPublicConference(record.confNumber, rules.publicConf);
+  file.isNew = rules.newMarks && IsNewFileDated(record.day, record.month, record.year, rules.newCutOff);
+  return file;
 }
