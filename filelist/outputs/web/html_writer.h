@@ -32,7 +32,8 @@ struct HtmlWriter {
   std::string pending;  // written to fd when it grows large, and at the page's end
   int64_t written = 0;  // bytes of the page already given to fd
   int64_t rowsOnPage = 0;
-  WritebackQueueHandle writeback;  // finished pages start for the disk in the background
+  WritebackQueueHandle writeback;   // finished pages start for the disk in the background
+  std::vector<std::string> placed;  // other outputs' files to be made part of the set
   bool failed = false;
   std::string reason;  // why it failed
   HtmlWriter() = default;
