@@ -8,6 +8,7 @@
 // Copies the text file at path (a DOS name) line by line into filelist:
 // each line cut to 80 characters, a CR before the line end dropped, the
 // first Ctrl-Z ends the file; an empty file gives one empty line. Then one
-// empty line. A missing or unopenable file is reported on the console and
+// empty line. Only the first kLogoMaxBytes bytes (limits.h) are read: a
+// longer file is cut there, with a warning. A missing or unopenable file is reported on the console and
 // only the empty line is written.
 void CopyLogoFile(const Text& path, SharedFile& filelist, uint16_t retries, uint16_t retryDelay);
