@@ -314,7 +314,12 @@ std::string ModeText(mode_t mode) {
   return text;
 }
 
-std::string SharedHardLinkText(const PathOutcome& outcome);
+std::string SharedHardLinkText(const PathOutcome& outcome) {
+  return "a file of " + std::to_string(outcome.linkCount) + " names (hard links) in a folder owned by " +
+         UserText(outcome.folderOwner) + ", mode " + ModeText(outcome.folderMode) +
+         ": not used, as its other names may be another user's files linked there by anyone who may write the "
+         "folder; to use it, copy the file over its name to break the link";
+}
 
 // The hard-link rule on an opened regular file (st its status): true when
 // the file may be used; otherwise the outcome says why.
@@ -374,17 +379,6 @@ std::string DriveNotMappedText(char letter) {
   const std::string d(1, letter);
   return "drive " + d + ": is not mapped (set QZ_DRIVE_" + d + " or add " + d + "= to the drive file)";
 }
-
-namespace {
-
-std::string SharedHardLinkText(const PathOutcome& outcome) {
-  return "a file of " + std::to_string(outcome.linkCount) + " names (hard links) in a folder owned by " +
-         UserText(outcome.folderOwner) + ", mode " + ModeText(outcome.folderMode) +
-         ": not used, as its other names may be another user's files linked there by anyone who may write the "
-         "folder; to use it, copy the file over its name to break the link";
-}
-
-}  // namespace
 
 std::string FailureText(const PathOutcome& outcome) {
   switch (outcome.failure) {

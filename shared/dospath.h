@@ -45,11 +45,11 @@ enum class PathFailure {
 // standard error ("C:\BBS\FILDIR (/srv/bbs/FILDIR): Permission denied").
 struct PathOutcome {
   PathFailure failure = PathFailure::kNone;
-  int error = 0;         // errno of kSystemError
-  std::string hostPath;  // the host path reached: the entry's, or where the walk stopped
-  uid_t linkOwner = 0;   // kForeignLink: owner of the link at hostPath
-  mode_t fileType = 0;   // kNotRegularFile: S_IFMT bits of the entry at hostPath
-  char drive = 0;        // kDriveNotMapped: the letter, upper case
+  int error = 0;          // errno of kSystemError
+  std::string hostPath;   // the host path reached: the entry's, or where the walk stopped
+  uid_t linkOwner = 0;    // kForeignLink: owner of the link at hostPath
+  mode_t fileType = 0;    // kNotRegularFile: S_IFMT bits of the entry at hostPath
+  char drive = 0;         // kDriveNotMapped: the letter, upper case
   nlink_t linkCount = 0;  // kSharedHardLink: the file's number of names
   uid_t folderOwner = 0;  // kSharedHardLink: owner and mode of the folder holding the name
   mode_t folderMode = 0;

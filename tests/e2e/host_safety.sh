@@ -181,6 +181,10 @@ prepare() {   # CASE
       grower=$!
       ;;
     sparse-logo) truncate -s 8G "$out/LOGO.TXT" ;;
+    backup-no-room)
+      # A FILDIR of 1 MB of records; the backup goes to a disk of 256 KB.
+      dd if=/dev/zero bs=65536 count=16 2>/dev/null >>"$board/BBS/DATA/FILDIR"
+      ;;
     dotdot-names)
       mkdir -p "$board/secret" && printf 'decoy\r\n' >"$board/secret/victim"
       mkfifo "$out/$(printf '\033]0;X\007\033[2J\nqz-veska: forged')"
@@ -366,6 +370,12 @@ check() {   # CASE
       expect_stderr "$c" "qz-veska: LOGO-file cut short: C:\\OUT\\LOGO.TXT ($out/LOGO.TXT): longer than 1048576 bytes, more than any logo; only its first 1048576 bytes are used"
       [ "$(stat -c %s "$out/FILELIST.TXT")" -lt 100000 ] || fail "$c: the FILELIST took the huge logo"
       ;;
+    backup-no-room)
+      expect_code "$c" 0
+      expect_console "$c" 'Error while copying C:\BBS\DATA\FILDIR to C:\OUT\FILDIR.BAK'
+      expect_stderr "$c" "qz-veska: backup not made: error while copying C:\\BBS\\DATA\\FILDIR to C:\\OUT\\FILDIR.BAK ($out/FILDIR.BAK): the copy could not be completed; the previous backup is kept: No space left on device (the copy needs "
+      [ "$(cat "$work/bak.after")" = previous ] || fail "$c: the previous backup was not kept"
+      ;;
     dotdot-names)
       expect_code "$c" 0
       [ "$(record_size 3)" = 7 ] || fail "$c: C:/../secret/victim left the drive (size $(record_size 3))"
@@ -398,7 +408,7 @@ done
 # Hard links, huge and growing files, '..' and control bytes.
 for c in hardlink-setuid-filelist hardlink-setgid-filelist hardlink-setuid-backup hardlink-setgid-backup \
   hardlink-logo hardlink-fildir hardlink-config own-hardlinks nobody-own-hardlink sparse-fildir growing-fildir \
-  sparse-logo dotdot-names; do
+  sparse-logo backup-no-room dotdot-names; do
   new_board 0777 template-update
   prepare "$c"
   opts=
@@ -407,6 +417,16 @@ for c in hardlink-setuid-filelist hardlink-setgid-filelist hardlink-setuid-backu
     hardlink-config)
       timeout 60 "$build/qz-cfg" --set Sorted=Y "$out/VESKA.CFG" >"$work/console" 2>"$work/stderr" </dev/null
       code=$?
+      ;;
+    backup-no-room)
+      # The output folder a small disk of its own, in a mount namespace of the run's own.
+      unshare -m true 2>/dev/null || { echo "SKIP: $c: no mount namespace here"; continue; }
+      QZ_DRIVE_C=$board unshare -m sh -c '
+        mount -t tmpfs -o size=256k qz-small "$1" && cp "$2" "$1/LOGO.TXT" && printf previous >"$1/FILDIR.BAK" || exit 9
+        timeout 60 "$3" "C:\VESKA.CFG" >"$4/console" 2>"$4/stderr" </dev/null
+        echo $? >"$4/code"
+        cp "$1/FILDIR.BAK" "$4/bak.after"' sh "$out" "$work/logo.txt" "$veska" "$work"
+      code=$(cat "$work/code")
       ;;
     dotdot-names) cd "$board" && run && cd "$OLDPWD" ;;
     *) run ;;

@@ -308,8 +308,10 @@ TEST_F(ResolverWalkTest, HardLinksAreOpenedOnlyInTheirOwnersUnsharedFolders) {
     dir_.Write("vault/file", "bytes");
     ASSERT_EQ(chown(dir_.Path("vault/file").c_str(), c.fileOwner, c.fileOwner), 0);
     std::filesystem::create_directories(dir_.Path("out"));
-    if (c.secondName) ASSERT_EQ(link(dir_.Path("vault/file").c_str(), dir_.Path("out/LOGO.TXT").c_str()), 0);
-    else dir_.Write("out/LOGO.TXT", "bytes");
+    if (c.secondName)
+      ASSERT_EQ(link(dir_.Path("vault/file").c_str(), dir_.Path("out/LOGO.TXT").c_str()), 0);
+    else
+      dir_.Write("out/LOGO.TXT", "bytes");
     ASSERT_EQ(chown(dir_.Path("out").c_str(), c.folderOwner, c.folderOwner), 0);
     ASSERT_EQ(chmod(dir_.Path("out").c_str(), c.folderMode), 0);
     for (const int flags : {O_RDONLY, O_RDWR}) {
