@@ -2,8 +2,14 @@
 // "<program>: " + what failed + the DOS name + " (" + where it led + ")" +
 // ": " + the reason, when there is one. The console's specified lines stay on
 // standard output; this line is for logs, cron mail and the journal.
+//
+// One cause is always one line, whatever names and paths hold: bytes below
+// 0x20 and 0x7F are shown escaped ("\x1B", "\n"), and bytes of the upper
+// half that are not UTF-8 (a DOS name's) as the console shows them, in
+// the code page's UTF-8; never raw, as a terminal would act on them.
 #pragma once
 #include <string>
+#include <string_view>
 
 // What is known of a file that a step could not use.
 struct FileCause {
@@ -14,6 +20,13 @@ struct FileCause {
 // The program's name at the start of every line ("qz-veska").
 void SetCauseProgram(const char* name);
 const char* CauseProgram();
+
+// A DOS name as a line shows it: its control bytes escaped, its upper half
+// as the code page's characters in UTF-8.
+std::string CauseDosName(std::string_view name);
+// Any text as a line shows it: control bytes (C1 controls in UTF-8 too)
+// escaped, UTF-8 kept, other bytes of the upper half as CauseDosName.
+std::string CauseLineText(std::string_view text);
 
 // "<what> <dosName> (<where>): <reason>" without the program's name.
 std::string CauseText(const std::string& what, const std::string& dosName, const FileCause& cause);

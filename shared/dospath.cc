@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -74,6 +75,23 @@ void AddComponents(std::deque<Component>& rest, const std::string& name, bool fo
 
 bool IsSlash(char c) { return c == '/'; }
 
+// Walks "." and ".." of the DOS components from index first on by their
+// names: "." is left out, ".." takes back the component before it, and
+// with none before it (the drive's root) it is left out too.
+void FoldDotComponents(std::deque<Component>& rest, size_t first) {
+  std::vector<Component> kept;
+  for (size_t i = first; i < rest.size(); ++i) {
+    if (rest[i].name == ".") continue;
+    if (rest[i].name == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(rest[i]);
+  }
+  rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(first), rest.end());
+  rest.insert(rest.end(), kept.begin(), kept.end());
+}
+
 bool Fail(Walk& w, PathFailure failure, int error, const std::string& where) {
   w.outcome.failure = failure;
   w.outcome.error = error;
@@ -118,6 +136,7 @@ bool StartDosName(Walk& w, const std::string& dosName, size_t& dosComponents, bo
   if (!started && !StartAt(w, !rest.empty() && IsSeparator(rest[0]), ".")) return false;
   const size_t before = w.rest.size();
   AddComponents(w.rest, rest, true, false, IsSeparator);
+  if (started) FoldDotComponents(w.rest, before);
   dosComponents = w.rest.size() - before;
   trailingSeparator = !rest.empty() && IsSeparator(rest.back());
   return true;
@@ -289,6 +308,33 @@ const char* FileTypeText(mode_t type) {
   }
 }
 
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+std::string SharedHardLinkText(const PathOutcome& outcome) {
+  return "a file of " + std::to_string(outcome.linkCount) + " names (hard links) in a folder owned by " +
+         UserText(outcome.folderOwner) + ", mode " + ModeText(outcome.folderMode) +
+         ": not used, as its other names may be another user's files linked there by anyone who may write the "
+         "folder; to use it, copy the file over its name to break the link";
+}
+
+// The hard-link rule on an opened regular file (st its status): true when
+// the file may be used; otherwise the outcome says why.
+bool NamesAllowed(ResolvedEntry& entry, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || st.st_nlink <= 1) return true;
+  struct stat folder {};
+  const bool stated = fstat(entry.dirFd, &folder) == 0;
+  if (stated && folder.st_uid == st.st_uid && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  entry.outcome.failure = PathFailure::kSharedHardLink;
+  entry.outcome.linkCount = st.st_nlink;
+  entry.outcome.folderOwner = stated ? folder.st_uid : 0;
+  entry.outcome.folderMode = stated ? folder.st_mode : 0;
+  return false;
+}
+
 }  // namespace
 
 ResolvedEntry::ResolvedEntry(ResolvedEntry&& other) noexcept { *this = std::move(other); }
@@ -347,6 +393,7 @@ std::string FailureText(const PathOutcome& outcome) {
     case PathFailure::kNotRegularFile: return std::string(FileTypeText(outcome.fileType)) + ", not a regular file";
     case PathFailure::kSharingConflict: return "in use by another program";
     case PathFailure::kChanged: return "replaced while it was being opened";
+    case PathFailure::kSharedHardLink: return SharedHardLinkText(outcome);
     case PathFailure::kSystemError: return std::strerror(outcome.error);
   }
   return "";
@@ -369,7 +416,7 @@ ResolvedEntry ResolveHostEntry(const std::string& hostPath) {
   return Finish(w, walked, entry);
 }
 
-int OpenEntry(ResolvedEntry& entry, int flags) {
+int OpenEntry(ResolvedEntry& entry, int flags, HardLinkRule rule) {
   if (!entry.exists()) {
     entry.outcome.failure = PathFailure::kMissing;
     entry.outcome.error = ENOENT;
@@ -387,6 +434,10 @@ int OpenEntry(ResolvedEntry& entry, int flags) {
     entry.outcome.failure = PathFailure::kChanged;
     return -1;
   }
+  if (rule == HardLinkRule::kApply && !NamesAllowed(entry, st)) {
+    close(fd);
+    return -1;
+  }
   if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
@@ -401,6 +452,17 @@ OpenedHostFile OpenTrustedHostFile(const std::string& hostPath) {
   if (entry.outcome.ok()) opened.fd = OpenEntry(entry, O_RDONLY);
   opened.outcome = entry.outcome;
   return opened;
+}
+
+std::string ConfinedBoardName(const std::string& name) {
+  if (name.size() >= 2 && name[1] == ':' && IsDriveLetter(name[0])) return name;
+  std::deque<Component> parts;
+  AddComponents(parts, name, true, false, IsSeparator);
+  FoldDotComponents(parts, 0);
+  std::string confined;
+  for (const Component& c : parts) confined += (confined.empty() ? "" : "\\") + c.name;
+  if (!confined.empty() && IsSeparator(name.back())) confined += '\\';
+  return confined;
 }
 
 std::string ResolveExisting(const std::string& dosName) {

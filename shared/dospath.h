@@ -9,6 +9,17 @@
 // included, is followed only when it belongs to root or to the running
 // user; a link of anyone else ends the walk (kForeignLink). A link's target
 // is a host path and is walked with exact names, under the same rule.
+//
+// In a name with a drive letter, ".." never leaves the drive's folder: at
+// the drive's root it stays there (as DOS has it). Names without a drive
+// letter are the sysop's host paths and keep their meaning; a name that
+// the board's data gives without a drive letter goes through
+// ConfinedBoardName first.
+//
+// A regular file with more than one name (hard links) is opened only when
+// the folder holding the name it is opened by belongs to the file's owner
+// and is writable by no one else: in any other folder its other names may
+// be another user's files, linked there by whoever can write the folder.
 #pragma once
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -26,6 +37,7 @@ enum class PathFailure {
   kNotRegularFile,   // a folder, device, FIFO or socket where a board file is read or replaced
   kSharingConflict,  // another open's sharing mode refuses this one
   kChanged,          // the entry was replaced between its look-up and its open
+  kSharedHardLink,   // a file of more than one name in a folder that others may write or own
   kSystemError,      // a look-up or open failed otherwise: see error
 };
 
@@ -33,11 +45,14 @@ enum class PathFailure {
 // standard error ("C:\BBS\FILDIR (/srv/bbs/FILDIR): Permission denied").
 struct PathOutcome {
   PathFailure failure = PathFailure::kNone;
-  int error = 0;         // errno of kSystemError
-  std::string hostPath;  // the host path reached: the entry's, or where the walk stopped
-  uid_t linkOwner = 0;   // kForeignLink: owner of the link at hostPath
-  mode_t fileType = 0;   // kNotRegularFile: S_IFMT bits of the entry at hostPath
-  char drive = 0;        // kDriveNotMapped: the letter, upper case
+  int error = 0;          // errno of kSystemError
+  std::string hostPath;   // the host path reached: the entry's, or where the walk stopped
+  uid_t linkOwner = 0;    // kForeignLink: owner of the link at hostPath
+  mode_t fileType = 0;    // kNotRegularFile: S_IFMT bits of the entry at hostPath
+  char drive = 0;         // kDriveNotMapped: the letter, upper case
+  nlink_t linkCount = 0;  // kSharedHardLink: the file's number of names
+  uid_t folderOwner = 0;  // kSharedHardLink: owner and mode of the folder holding the name
+  mode_t folderMode = 0;
 
   bool ok() const { return failure == PathFailure::kNone; }
 };
@@ -87,11 +102,24 @@ ResolvedEntry ResolveCreateEntry(const std::string& dosName);
 // files the programs find by host path, such as the drive mapping file.
 ResolvedEntry ResolveHostEntry(const std::string& hostPath);
 
+// Whether an open refuses a file of several names in a shared folder. Only
+// opens whose bytes are never read or written (a hold on a file about to be
+// replaced, a look at who holds it) pass it by.
+enum class HardLinkRule { kApply, kPassBy };
+
 // Opens the resolved entry with flags (access mode and the like; O_NOFOLLOW,
 // O_CLOEXEC and O_NOCTTY are added, and O_NONBLOCK for the open itself).
-// -1 when it cannot be opened or is no longer the entry that was resolved;
-// entry.outcome then says why.
-int OpenEntry(ResolvedEntry& entry, int flags);
+// -1 when it cannot be opened, is no longer the entry that was resolved, or
+// is a file of several names that the rule above refuses; entry.outcome
+// then says why.
+int OpenEntry(ResolvedEntry& entry, int flags, HardLinkRule rule = HardLinkRule::kApply);
+
+// A name taken from the board's data (a FILDIR record's FilePath) as it may
+// be resolved: a name with a drive letter as it is (its ".." stays on the
+// drive); one without never leaves the current folder: a leading separator
+// and every ".." that would climb above it are left out ("..\..\x" and
+// "\x" both give "x").
+std::string ConfinedBoardName(const std::string& name);
 
 // A regular file of a host path opened for reading under the link rule, for
 // files outside the board such as the drive mapping file. fd is -1 (and the

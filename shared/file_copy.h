@@ -2,7 +2,10 @@
 // agree on, the copy written beside its target and renamed over it when
 // complete.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Copy results. kCopyKeptNotWhole: a copy of records found the source not a
@@ -17,7 +20,13 @@ uint8_t CopyFileShared(const std::string& source, const std::string& dest, uint8
 // whole number of records and the destination exists, the destination stays
 // untouched (kCopyKeptNotWhole); with no destination yet the copy is made.
 // systemReason, when given, receives the system's reason for a
-// kCopyShortWrite: the strerror text of the read or write that failed, or
-// what the replace of the destination reported; empty when there was none.
+// kCopyShortWrite: the strerror text of the read or write that failed, what
+// the replace of the destination reported, or that the copy would not fit
+// the free room of its disk; empty when there was none.
 uint8_t CopyRecordFileShared(const std::string& source, const std::string& dest, uint8_t sourceMode,
                              uint32_t recordSize, std::string* systemReason = nullptr);
+
+// Seams: while set, the copy's reads of its source and its look at the
+// destination disk's free room (in bytes) go to these.
+void SetCopyReadForTests(std::function<ssize_t(int fd, void* buffer, size_t count, off_t offset)> read);
+void SetCopyRoomForTests(std::function<int64_t(int fd)> freeRoom);

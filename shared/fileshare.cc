@@ -137,7 +137,7 @@ int CreateTempBeside(int dirFd, const std::string& target, std::string& tempName
 void NameUnnamedFile(SharedFile& f) {
   struct stat st {};
   const bool stated = fstat(f.fd, &st) == 0;
-  const int modeBits = stated ? static_cast<int>(st.st_mode & 07777) : -1;
+  const int modeBits = stated ? static_cast<int>(st.st_mode & 0777) : -1;
   if (NameBeside(f.dirFd, f.targetName, f.tempName, modeBits, f.fd) >= 0) return;
   const int copy = NameBeside(f.dirFd, f.targetName, f.tempName, modeBits, -1);
   if (copy < 0) RaiseIoError(101, f.name, "cannot name the new file: " + ErrnoText());
@@ -174,12 +174,19 @@ std::string OwnerText(int fd) {
   return "owned by " + UserText(st.st_uid) + ", group " + GroupText(st.st_gid) + ", mode " + ModeText(st.st_mode);
 }
 
-// Gives the new file of a create the owner, group and mode of the file it
-// replaces, when that file belongs to root or the running user. A file of
-// anyone else hands nothing on. Either way the file is written; what changed
-// is said on standard error but does not count as a warning of the run.
+// Gives the new file of a create the owner, group and permission bits
+// (never setuid, setgid or sticky) of the file it replaces, when that file
+// belongs to root or the running user and has no other name. A file of
+// anyone else, or one with more names (whose other names may be anyone's
+// files), hands nothing on. Either way the file is written; what changed is
+// said on standard error but does not count as a warning of the run.
 void KeepOwnership(const SharedFile& f, const struct stat& old) {
-  const std::string where = f.name + ": " + f.targetPath;
+  const std::string where = CauseDosName(f.name) + ": " + f.targetPath;
+  if (old.st_nlink > 1) {
+    ReportCause(where + " had " + std::to_string(old.st_nlink) +
+                " names (hard links): nothing is handed on from it, the new file is " + OwnerText(f.fd));
+    return;
+  }
   if (old.st_uid != 0 && old.st_uid != geteuid()) {
     ReportCause(where + " was owned by " + UserText(old.st_uid) + ", not root or the running user: the new file is " +
                 OwnerText(f.fd));
@@ -192,7 +199,7 @@ void KeepOwnership(const SharedFile& f, const struct stat& old) {
     ReportCause(where + ": cannot keep owner " + UserText(old.st_uid) + " and group " + GroupText(old.st_gid) + " (" +
                 why + "): the new file is " + OwnerText(f.fd));
   }
-  fchmod(f.fd, old.st_mode & 07777);
+  fchmod(f.fd, old.st_mode & 0777);
 }
 
 // One attempt to create a file (read-write, compatibility mode). The file
@@ -206,7 +213,7 @@ bool AttemptCreate(SharedFile& f, uint32_t recordSize) {
   int lockFd = -1;
   if (entry.exists()) {
     if (!S_ISREG(entry.st.st_mode)) return RefuseNotRegular(f, entry);
-    lockFd = OpenEntry(entry, O_RDONLY);
+    lockFd = OpenEntry(entry, O_RDONLY, HardLinkRule::kPassBy);  // a hold only: nothing of it is read
     // A file this user may not read is replaced without the hold.
     if (lockFd < 0 && entry.outcome.failure == PathFailure::kChanged) {
       f.outcome = entry.outcome;
@@ -472,7 +479,7 @@ bool DeleteFile(const std::string& name) {
   ResolvedEntry entry = ResolveExistingEntry(name);
   if (!entry.outcome.ok() || S_ISDIR(entry.st.st_mode)) return false;
   if (S_ISREG(entry.st.st_mode)) {
-    const int fd = OpenEntry(entry, O_RDONLY);
+    const int fd = OpenEntry(entry, O_RDONLY, HardLinkRule::kPassBy);  // only to see who holds it
     if (fd < 0 && entry.outcome.failure == PathFailure::kChanged) return false;
     if (fd >= 0) {
       const bool held = HeldByOthers(fd);

@@ -86,10 +86,11 @@ bool EndOfFile(SharedFile& f);           // no whole record left at the position
 // Write errors raise IoError 101.
 //
 // A create that replaces a file gives the new one the old one's owner, group
-// and mode when the old one belongs to root or the running user; a file of
-// anyone else hands nothing on (the new one is the running user's, with the
-// default group and mode), and standard error says so, as it does when the
-// owner cannot be set.
+// and permission bits (0777 at most: never setuid, setgid or sticky) when
+// the old one belongs to root or the running user and has one name only; a
+// file of anyone else, or one of several names (hard links), hands nothing
+// on (the new one is the running user's, with the default group and mode),
+// and standard error says so, as it does when the owner cannot be set.
 void CloseFile(SharedFile& f);
 // Closes without keeping what was written to a created file.
 void AbandonFile(SharedFile& f);

@@ -183,7 +183,7 @@ FileCause CreateCause(const std::string& dosName) {
       cause.reason = NotRegularText(entry);
       return cause;
     }
-    const int fd = OpenEntry(entry, O_RDONLY);
+    const int fd = OpenEntry(entry, O_RDONLY, HardLinkRule::kPassBy);
     const bool locked = fd >= 0 && !AcquireShareLock(fd, CreateShareMode());
     if (fd >= 0) close(fd);
     if (locked) {

@@ -27,7 +27,8 @@ void ReportBackupCause(uint8_t result, const Text& source, const Text& target, c
   else if (result == kCopyDestNotCreated)
     ReportFileWarning("backup not made: cannot create", target, CreateCause(target));
   else if (result == kCopyKeptNotWhole)
-    ReportWarning("Backup kept: " + source + " (" + WhereOf(source) + ") is not a whole number of records");
+    ReportWarning("Backup kept: " + CauseDosName(source) + " (" + WhereOf(source) +
+                  ") is not a whole number of records");
   else
     ReportFileWarning("backup not made: error while copying " + source + " to", target,
                       ReadCause(target, "the copy could not be completed; the previous backup is kept" +

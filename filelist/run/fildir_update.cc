@@ -7,6 +7,7 @@
 #include "shared/cause_line.h"
 #include "shared/clock.h"
 #include "shared/console.h"
+#include "shared/dospath.h"
 #include "shared/fildir_record.h"
 #include "shared/open_cause.h"
 
@@ -31,14 +32,16 @@ void UpdateRecord(SharedFile& fildir, int32_t recordNumber) {
   record.Hour = static_cast<uint8_t>(now.hour);
   record.Minute = static_cast<uint8_t>(now.minute);
   record.Second = static_cast<uint8_t>(now.second);
-  if (FileExists(record.FilePath)) {
+  // The name is the board's: without a drive letter it stays in the current folder.
+  const std::string path = ConfinedBoardName(record.FilePath);
+  if (FileExists(path)) {
     // A file that exists but cannot be opened keeps the size on record; the
     // update itself is done, so this is said but is not a warning of the run.
-    const int32_t size = GetFileSize(record.FilePath);
+    const int32_t size = GetFileSize(path);
     if (size >= 0)
       record.FileSize = size;
     else
-      ReportFileCause("size not updated: cannot open", record.FilePath, OpenCause(record.FilePath, kReadDenyNone));
+      ReportFileCause("size not updated: cannot open", record.FilePath, OpenCause(path, kReadDenyNone));
   }
   WriteFildirDateTimeSize(record, raw.data());
   SeekRecord(fildir, recordNumber);

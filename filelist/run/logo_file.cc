@@ -1,5 +1,8 @@
 #include "filelist/run/logo_file.h"
 
+#include <algorithm>
+
+#include "filelist/work/limits.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/fileshare.h"
@@ -12,22 +15,33 @@ constexpr unsigned kLogoLineWidth = 80;
 constexpr char kCtrlZ = 26;
 
 // Reads the LOGO-file in blocks and hands out its lines. The file ends at
-// its last byte or at the first Ctrl-Z, whichever comes first.
+// its last byte or at the first Ctrl-Z, whichever comes first; only its
+// first kLogoMaxBytes bytes are read.
 struct LogoReader {
   SharedFile& file;
   char block[4096] = {};
   size_t filled = 0;
   size_t next = 0;
+  size_t left = kLogoMaxBytes;  // bytes that may still be read
   bool atEnd = false;
   bool failed = false;    // a read error: the file ends where it failed
   std::string failure{};  // what the read error said
+  bool cut = false;       // more was there than is read: the rest is left out
+
+  // True when the file goes on past what is read (a Ctrl-Z next ends it).
+  bool GoesOn() {
+    char more = 0;
+    return ReadBytes(file, &more, 1) == 1 && more != kCtrlZ;
+  }
 
   // The next byte, or -1 at the end of the file (a Ctrl-Z counts as the end).
   int Peek() {
     if (atEnd) return -1;
     if (next == filled) {
       try {
-        filled = ReadBytes(file, block, sizeof block);
+        filled = left == 0 ? 0 : ReadBytes(file, block, std::min(sizeof block, left));
+        left -= filled;
+        if (filled == 0 && left == 0) cut = GoesOn();
       } catch (const IoError& error) {
         filled = 0;
         failed = true;
@@ -93,6 +107,11 @@ std::vector<Text> ReadLogoBlock(const Text& path, uint16_t retries, uint16_t ret
     } while (!reader.Ended());
     // The LOGO-file is decoration: a read error is reported and the run goes on.
     if (reader.failed) ReportWithoutLogo("Error reading LOGO-file: ", path, ReadCause(path, reader.failure));
+    if (reader.cut)
+      ReportFileWarning("LOGO-file cut short:", path,
+                        ReadCause(path, "longer than " + std::to_string(kLogoMaxBytes) +
+                                            " bytes, more than any logo; only its first " +
+                                            std::to_string(kLogoMaxBytes) + " bytes are used"));
     CloseFile(logo);
   } else {
     ReportWithoutLogo("Error reading LOGO-file: ", path, OpenCause(path, 0x00));

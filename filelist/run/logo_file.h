@@ -8,7 +8,9 @@
 // The LOGO block at the top of the FILELIST, from the text file at path (a
 // DOS name): its lines, each cut to 80 characters, a CR before the line end
 // dropped, the first Ctrl-Z ends the file (an empty file gives one empty
-// line); then one empty line. A missing file gives no block, one that
+// line); then one empty line. Only the first kLogoMaxBytes bytes
+// (limits.h) are read: a longer file is cut there, with a warning. A
+// missing file gives no block, one that
 // cannot be opened or read only the lines before the failure and the empty
 // line; both are reported on the console.
 std::vector<Text> ReadLogoBlock(const Text& path, uint16_t retries, uint16_t retryDelay);

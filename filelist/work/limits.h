@@ -79,3 +79,9 @@ constexpr size_t kCallerAddressSpace = 48u << 20;
 // malloc arenas: one more each for threads that would otherwise wait for
 // the lock of the main one, at 64 MB of address space each.
 constexpr int kMallocArenas = 1;
+
+// The most of the LOGO-file that is read: far more than any logo at the
+// top of a catalogue (13,000 lines of 80 characters), so that a huge or
+// endless file cannot hold up the run or fill the FILELIST. The rest is
+// left out, with a warning.
+constexpr size_t kLogoMaxBytes = 1u << 20;

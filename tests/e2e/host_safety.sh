@@ -10,6 +10,16 @@
 # and mode and takes nothing from a planted one; a FILDIR that is not a whole
 # number of records keeps the previous backup. The host's
 # fs.protected_symlinks plays no part: the refusals are qz-veska's own.
+#
+# Hard links as well: a file of several names at a board file's name in a
+# folder others may write is neither read nor written in place (LOGO-file,
+# FILDIR, the configuration file under qz-cfg --set), and a setuid or setgid
+# program linked at a replaced name hands on nothing. Where
+# fs.protected_hardlinks keeps nobody from making such a link, root makes
+# the same link: the state of a host without that protection. Links a
+# folder's owner makes to its own files are used as before. Huge sparse or
+# growing files end the run in good time, '..' stays on the drive, and
+# control bytes of names never reach standard error raw.
 #   sh tests/e2e/host_safety.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$(cd "${1:?usage: host_safety.sh BUILD_DIR SOURCE_DIR}" && pwd)
@@ -48,6 +58,23 @@ EOF
 printf 'The board logo\r\n' >"$work/logo.txt"
 "$build/qz-mkboard" "$work/board.txt" "$work/template" >/dev/null || stop "qz-mkboard"
 
+# The same board with the FILELIST's FILDIR entries updated: records 2 to 5
+# (before the chain record) name files by FilePaths that climb with '..'
+# to the root-only file beside the board, from the drive and from the
+# current folder (the board's), or hold control bytes.
+{
+  grep -v 'chain$' "$work/board.txt"
+  cat <<'EOF'
+file 0 FILELIST.TXT path=C:\OUT\FILELIST.TXT size=1
+file 0 FILELIST.ZIP path=C:\..\secret\victim size=1
+file 0 FILELIST.LZH path=..\secret\victim size=1
+file 0 FILELIST.ARC path="C:\OUT\{1B}]0;X{07}{1B}[2J{0A}qz-veska: forged" size=1
+file 0 TOOL.ZIP desc="A tool" date=1995-03-01 size=3000 chain
+cfg UpdateFilelistEntries yes
+EOF
+} >"$work/board-update.txt"
+"$build/qz-mkboard" "$work/board-update.txt" "$work/template-update" >/dev/null || stop "qz-mkboard"
+
 # What nobody's links point to: root's own files in a folder only root may
 # enter, made anew for every case.
 make_victims() {
@@ -61,10 +88,10 @@ make_victims
 victim_sum=$(cksum <"$work/secret/victim")
 
 # A fresh board for a case, its output folder of the given mode.
-new_board() {   # OUT_MODE
+new_board() {   # OUT_MODE [TEMPLATE]
   board=$work/case
   rm -rf "$board"
-  cp -a "$work/template" "$board"
+  cp -a "$work/${2:-template}" "$board"
   chmod 0755 "$board"
   out=$board/OUT
   chmod "$1" "$out"
@@ -72,8 +99,9 @@ new_board() {   # OUT_MODE
   make_victims
 }
 
-run() {   # [CONFIG]
-  QZ_DRIVE_C=$board timeout 60 "$veska" "${1:-C:\\VESKA.CFG}" >"$work/console" 2>"$work/stderr" </dev/null
+run() {   # [CONFIG]; $opts: options before it
+  # shellcheck disable=SC2086
+  QZ_DRIVE_C=$board timeout 60 "$veska" ${opts:-} "${1:-C:\\VESKA.CFG}" >"$work/console" 2>"$work/stderr" </dev/null
   code=$?
 }
 
@@ -108,8 +136,77 @@ prepare() {   # CASE
       truncate -s 600 "$board/BBS/DATA/FILDIR"
       ;;
     damaged-fildir-no-backup) truncate -s 600 "$board/BBS/DATA/FILDIR" ;;
+    hardlink-setuid-filelist | hardlink-setuid-backup)
+      cp /bin/true "$work/secret/program" && chmod 4755 "$work/secret/program"
+      plant_link "$work/secret/program" "$out/$(name_of "$1")"
+      ;;
+    hardlink-setgid-filelist | hardlink-setgid-backup)
+      printf 'group text\r\n' >"$work/secret/program"
+      chown "root:$group" "$work/secret/program" && chmod 2640 "$work/secret/program"
+      plant_link "$work/secret/program" "$out/$(name_of "$1")"
+      ;;
+    hardlink-logo) rm "$out/LOGO.TXT" && plant_link "$work/secret/victim" "$out/LOGO.TXT" ;;
+    hardlink-fildir)
+      chmod 0777 "$board/BBS/DATA"
+      cp "$board/BBS/DATA/FILDIR" "$work/secret/FILDIR" && chmod 0600 "$work/secret/FILDIR"
+      rm "$board/BBS/DATA/FILDIR" && plant_link "$work/secret/FILDIR" "$board/BBS/DATA/FILDIR"
+      ;;
+    hardlink-config) plant_link "$work/secret/VESKA.CFG" "$out/VESKA.CFG" ;;
+    own-hardlinks)
+      # root's own snapshot (as cp -al makes one) in root's own folders.
+      chmod 0755 "$out"
+      rm -rf "$work/snap" && mkdir "$work/snap"
+      mv "$out/LOGO.TXT" "$board/BBS/DATA/FILDIR" "$work/snap/"
+      ln "$work/snap/LOGO.TXT" "$out/LOGO.TXT" && ln "$work/snap/FILDIR" "$board/BBS/DATA/FILDIR"
+      ;;
+    nobody-own-hardlink)
+      # nobody's folder, nobody's logo, nobody's own link to it.
+      chown nobody "$out" && chmod 0755 "$out"
+      rm -rf "$work/theirs" && mkdir "$work/theirs" && chown nobody "$work/theirs"
+      rm "$out/LOGO.TXT"
+      as_nobody sh -c 'printf "Their own logo\r\n" >"$1" && ln "$1" "$2"' sh "$work/theirs/LOGO.TXT" "$out/LOGO.TXT"
+      ;;
+    sparse-fildir) truncate -s 2G "$board/BBS/DATA/FILDIR" ;;
+    growing-fildir)
+      cp "$board/BBS/DATA/FILDIR" "$work/fildir.start"
+      # 256 MB of new records every 20 ms, up to 8 GB: faster than any copy.
+      (
+        i=0
+        while [ $i -lt 32 ] && [ -e "$board/BBS/DATA/FILDIR" ]; do
+          truncate -s +256M "$board/BBS/DATA/FILDIR" 2>/dev/null
+          i=$((i + 1))
+          sleep 0.02
+        done
+      ) &
+      grower=$!
+      ;;
+    sparse-logo) truncate -s 8G "$out/LOGO.TXT" ;;
+    backup-no-room)
+      # A FILDIR of 1 MB of records; the backup goes to a disk of 256 KB.
+      dd if=/dev/zero bs=65536 count=16 2>/dev/null >>"$board/BBS/DATA/FILDIR"
+      ;;
+    dotdot-names)
+      mkdir -p "$board/secret" && printf 'decoy\r\n' >"$board/secret/victim"
+      mkfifo "$out/$(printf '\033]0;X\007\033[2J\nqz-veska: forged')"
+      ;;
   esac
 }
+
+# A hard link nobody plants; root makes it where fs.protected_hardlinks
+# keeps nobody from linking a file it does not own.
+plant_link() {   # TARGET NAME
+  as_nobody ln "$1" "$2" 2>/dev/null || ln "$1" "$2"
+}
+name_of() { case $1 in *backup) echo FILDIR.BAK ;; *) echo FILELIST.TXT ;; esac; }
+hardlinked="a file of 2 names (hard links) in a folder owned by root (uid 0), mode 0777: not used, as its other names may be another user's files linked there by anyone who may write the folder; to use it, copy the file over its name to break the link"
+expect_no_raw_control() {
+  ! tr -d '\n' <"$work/stderr" | LC_ALL=C grep -q '[[:cntrl:]]' || fail "$1: a raw control byte on standard error"
+  ! grep -q '^qz-veska: forged' "$work/stderr" || fail "$1: a line was forged on standard error"
+}
+record_size() {   # RECORD: FileSize of that FILDIR record
+  od -An -tu4 -j $(($1 * 256 + 121)) -N4 "$board/BBS/DATA/FILDIR" | tr -d ' '
+}
+blocks_kb() { du -k "$1" | cut -f1; }
 
 expect_code() { [ "$code" = "$2" ] || fail "$1: exit code $code, expected $2; stderr: $(cat "$work/stderr")"; }
 expect_console() { grep -qxF -- "$2" "$work/console" || fail "$1: no console line '$2'"; }
@@ -204,6 +301,88 @@ check() {   # CASE
       expect_console "$c" 'Copy successful'
       cmp -s "$out/FILDIR.BAK" "$board/BBS/DATA/FILDIR" || fail "$c: the backup is not a copy of FILDIR"
       ;;
+    hardlink-setuid-filelist | hardlink-setgid-filelist | hardlink-setuid-backup | hardlink-setgid-backup)
+      name=$(name_of "$c")
+      expect_code "$c" 0
+      [ "$(stat -c %a "$out/$name")" = 644 ] || fail "$c: $name is $(owner_of "$out/$name")"
+      [ "$(stat -c %h "$out/$name")" = 1 ] || fail "$c: $name still shares its inode"
+      [ "$(stat -c %h "$work/secret/program")" = 1 ] || fail "$c: the program has another name still"
+      case $c in
+        *setuid*) cmp -s /bin/true "$work/secret/program" && [ "$(stat -c %a "$work/secret/program")" = 4755 ] ;;
+        *) [ "$(cat "$work/secret/program")" = "$(printf 'group text\r')" ] &&
+          [ "$(owner_of "$work/secret/program")" = "root:$group 2640" ] ;;
+      esac || fail "$c: the linked program was changed"
+      expect_stderr "$c" "$out/$name had 2 names (hard links): nothing is handed on from it, the new file is owned by root (uid 0), group root, mode 0644"
+      ;;
+    hardlink-logo)
+      expect_code "$c" 0
+      expect_console "$c" 'Error reading LOGO-file: C:\OUT\LOGO.TXT'
+      expect_stderr "$c" "qz-veska: LOGO-file not read: C:\\OUT\\LOGO.TXT ($out/LOGO.TXT): $hardlinked"
+      ! grep -q SECRET "$out/FILELIST.TXT" || fail "$c: the secret went into the FILELIST"
+      expect_victim_kept "$c"
+      ;;
+    hardlink-fildir)
+      expect_code "$c" 1
+      expect_console "$c" 'Cannot open C:\BBS\DATA\FILDIR'
+      expect_console "$c" 'FILDIR is very heavily accessed at the moment!'
+      expect_stderr "$c" "qz-veska: backup not made: cannot open C:\\BBS\\DATA\\FILDIR ($board/BBS/DATA/FILDIR): $hardlinked"
+      [ -z "$(ls "$out" | grep -i '^fildir.bak$')" ] || fail "$c: a backup was made of the linked file"
+      cmp -s "$work/secret/FILDIR" "$work/template-update/BBS/DATA/FILDIR" || fail "$c: the linked FILDIR was changed"
+      ;;
+    hardlink-config)
+      expect_code "$c" 1
+      expect_stderr "$c" "qz-cfg: cannot open configuration file $(echo "$out" | tr a-z A-Z)/VESKA.CFG ($out/VESKA.CFG): $hardlinked"
+      cmp -s "$work/secret/VESKA.CFG" "$work/template/VESKA.CFG" || fail "$c: the linked configuration file was changed"
+      ;;
+    own-hardlinks)
+      expect_code "$c" 0
+      grep -q 'The board logo' "$out/FILELIST.TXT" || fail "$c: the linked LOGO-file was not used"
+      expect_console "$c" 'Copy successful'
+      [ "$(record_size 2)" != 1 ] || fail "$c: FILDIR was not updated through its own link"
+      [ "$(stat -c %h "$board/BBS/DATA/FILDIR")" = 2 ] || fail "$c: the FILDIR link was broken"
+      ;;
+    nobody-own-hardlink)
+      expect_code "$c" 0
+      grep -q 'Their own logo' "$out/FILELIST.TXT" || fail "$c: the owner's own link was not used"
+      ;;
+    sparse-fildir)
+      expect_code "$c" 0
+      expect_console "$c" 'Copy successful'
+      [ "$(stat -c %s "$out/FILDIR.BAK")" = "$(stat -c %s "$board/BBS/DATA/FILDIR")" ] || fail "$c: the backup has another length"
+      [ "$(blocks_kb "$out/FILDIR.BAK")" -lt 1024 ] || fail "$c: the backup's holes were written ($(blocks_kb "$out/FILDIR.BAK") KB)"
+      records=$work/template-update/BBS/DATA/FILDIR
+      cmp -s -n "$(stat -c %s "$records")" "$out/FILDIR.BAK" "$records" || fail "$c: the backup's records differ"
+      ;;
+    growing-fildir)
+      kill "$grower" 2>/dev/null
+      wait "$grower" 2>/dev/null
+      expect_code "$c" 0
+      expect_console "$c" 'Copy successful'
+      length=$(stat -c %s "$out/FILDIR.BAK")
+      [ $((length % 256)) = 0 ] || fail "$c: the backup is not whole records ($length bytes)"
+      [ "$length" -lt "$(stat -c %s "$board/BBS/DATA/FILDIR")" ] || fail "$c: the backup followed FILDIR's growth"
+      cmp -s -n "$(stat -c %s "$work/fildir.start")" "$out/FILDIR.BAK" "$work/fildir.start" || fail "$c: the backup's records differ"
+      [ "$(blocks_kb "$out/FILDIR.BAK")" -lt 1024 ] || fail "$c: the backup's holes were written"
+      ;;
+    sparse-logo)
+      expect_code "$c" 3
+      head -1 "$out/FILELIST.TXT" | grep -q 'The board logo' || fail "$c: the logo's first line is missing"
+      expect_stderr "$c" "qz-veska: LOGO-file cut short: C:\\OUT\\LOGO.TXT ($out/LOGO.TXT): longer than 1048576 bytes, more than any logo; only its first 1048576 bytes are used"
+      [ "$(stat -c %s "$out/FILELIST.TXT")" -lt 100000 ] || fail "$c: the FILELIST took the huge logo"
+      ;;
+    backup-no-room)
+      expect_code "$c" 0
+      expect_console "$c" 'Error while copying C:\BBS\DATA\FILDIR to C:\OUT\FILDIR.BAK'
+      expect_stderr "$c" "qz-veska: backup not made: error while copying C:\\BBS\\DATA\\FILDIR to C:\\OUT\\FILDIR.BAK ($out/FILDIR.BAK): the copy could not be completed; the previous backup is kept: No space left on device (the copy needs "
+      [ "$(cat "$work/bak.after")" = previous ] || fail "$c: the previous backup was not kept"
+      ;;
+    dotdot-names)
+      expect_code "$c" 0
+      [ "$(record_size 3)" = 7 ] || fail "$c: C:/../secret/victim left the drive (size $(record_size 3))"
+      [ "$(record_size 4)" = 7 ] || fail "$c: ../secret/victim climbed above the current folder (size $(record_size 4))"
+      expect_stderr "$c" 'qz-veska: size not updated: cannot open C:\OUT\\x1B]0;X\x07\x1B[2J\nqz-veska: forged'
+      expect_no_raw_control "$c"
+      ;;
   esac
 }
 
@@ -222,6 +401,36 @@ for c in own-link dev-null fifo kept-owner planted-file damaged-fildir damaged-f
   new_board 0777
   prepare "$c"
   run
+  check "$c"
+  echo "ran $c"
+done
+
+# Hard links, huge and growing files, '..' and control bytes.
+for c in hardlink-setuid-filelist hardlink-setgid-filelist hardlink-setuid-backup hardlink-setgid-backup \
+  hardlink-logo hardlink-fildir hardlink-config own-hardlinks nobody-own-hardlink sparse-fildir growing-fildir \
+  sparse-logo backup-no-room dotdot-names; do
+  new_board 0777 template-update
+  prepare "$c"
+  opts=
+  [ "$c" = sparse-logo ] && opts=--strict
+  case $c in
+    hardlink-config)
+      timeout 60 "$build/qz-cfg" --set Sorted=Y "$out/VESKA.CFG" >"$work/console" 2>"$work/stderr" </dev/null
+      code=$?
+      ;;
+    backup-no-room)
+      # The output folder a small disk of its own, in a mount namespace of the run's own.
+      unshare -m true 2>/dev/null || { echo "SKIP: $c: no mount namespace here"; continue; }
+      QZ_DRIVE_C=$board unshare -m sh -c '
+        mount -t tmpfs -o size=256k qz-small "$1" && cp "$2" "$1/LOGO.TXT" && printf previous >"$1/FILDIR.BAK" || exit 9
+        timeout 60 "$3" "C:\VESKA.CFG" >"$4/console" 2>"$4/stderr" </dev/null
+        echo $? >"$4/code"
+        cp "$1/FILDIR.BAK" "$4/bak.after"' sh "$out" "$work/logo.txt" "$veska" "$work"
+      code=$(cat "$work/code")
+      ;;
+    dotdot-names) cd "$board" && run && cd "$OLDPWD" ;;
+    *) run ;;
+  esac
   check "$c"
   echo "ran $c"
 done

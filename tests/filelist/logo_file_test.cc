@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "filelist/work/limits.h"
+#include "shared/cause_line.h"
 #include "shared/console.h"
 #include "support/console_capture.h"
 #include "support/hold_process.h"
@@ -91,6 +93,42 @@ TEST_F(LogoFileTest, ReadErrorIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(Copy("P:\\MEM"), "\r\n\r\n");
   unsetenv("QZ_DRIVE_P");
   EXPECT_EQ(console_, "Error reading LOGO-file: P:\\MEM\nProceeding without using any header-textfile\n\n");
+}
+
+// Only the first kLogoMaxBytes bytes are read: a longer file is cut there,
+// with a warning; a file of just that length, or one whose Ctrl-Z follows
+// it, is whole.
+TEST_F(LogoFileTest, AFileLongerThanTheLimitIsCutWithAWarning) {
+  const std::string line = std::string(78, 'a') + "\r\n";
+  std::string lines;
+  while (lines.size() + line.size() <= kLogoMaxBytes) lines += line;
+  const std::string last(kLogoMaxBytes - lines.size(), 'b');  // a last line without its end
+  const std::string full = lines + last, kept = lines + last + "\r\n\r\n";
+  const struct {
+    const char* what;
+    std::string logo;
+    bool cut;
+  } cases[] = {
+      {"just the limit", full, false},
+      {"Ctrl-Z after it", full + "\x1a more", false},
+      {"one byte more", full + "c", true},
+      {"much more", full + std::string(3 << 20, 'c'), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLogo(c.logo);
+    std::string err;
+    SetCauseCaptureForTests(&err);
+    const int before = WarningsReported();
+    EXPECT_EQ(Copy(Path("LOGO.TXT")), kept);
+    SetCauseCaptureForTests(nullptr);
+    EXPECT_EQ(WarningsReported() - before, c.cut ? 1 : 0);
+    EXPECT_EQ(err, c.cut ? "qz-veska: LOGO-file cut short: " + Path("LOGO.TXT") + " (" + Path("LOGO.TXT") +
+                               "): longer than 1048576 bytes, more than any logo; only its first 1048576 bytes are "
+                               "used\n"
+                         : "");
+  }
+  EXPECT_EQ(console_, "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // CopyFileShared: result codes, exact copies with the source's date, and a
 // previous destination that survives a failed copy.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -98,11 +99,66 @@ TEST_F(CopyFileTest, DestinationFolderNotWritableGivesTwoAndKeepsTheBackup) {
 // the copy like a read error in its middle would, with the read's reason.
 TEST_F(CopyFileTest, ReadErrorGivesThreeAndKeepsThePreviousBackup) {
   dir_.Write("FILDIR.BAK", "previous");
-  ASSERT_EQ(symlink("/proc/self/mem", dir_.Path("MEM").c_str()), 0);
-  EXPECT_EQ(Copy("C:\\MEM", "C:\\FILDIR.BAK"), kCopyShortWrite);
+  dir_.Write("FILDIR", std::string(300 * 256, 'r'));
+  SetCopyReadForTests([](int fd, void* buffer, size_t count, off_t offset) -> ssize_t {
+    if (offset < 65536) return pread(fd, buffer, count, offset);
+    errno = EIO;  // the disk cannot give the rest
+    return -1;
+  });
+  EXPECT_EQ(Copy("C:\\FILDIR", "C:\\FILDIR.BAK"), kCopyShortWrite);
   std::string reason;
-  EXPECT_EQ(CopyRecordFileShared("C:\\MEM", "C:\\FILDIR.BAK", kReadDenyNone, 256, &reason), kCopyShortWrite);
+  EXPECT_EQ(CopyRecordFileShared("C:\\FILDIR", "C:\\FILDIR.BAK", kReadDenyNone, 256, &reason), kCopyShortWrite);
+  SetCopyReadForTests({});
   EXPECT_EQ(reason, "Input/output error");
+  EXPECT_EQ(dir_.Read("FILDIR.BAK"), "previous");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 2) << "temporary file left";
+}
+
+// The copy keeps the source's holes: a sparse file of 64 MB with a record
+// at each end takes a few blocks, not 64 MB.
+TEST_F(CopyFileTest, HolesStayHoles) {
+  const std::string path = dir_.Path("FILDIR");
+  dir_.Write("FILDIR", std::string(256, 'a'));
+  ASSERT_EQ(truncate(path.c_str(), 64 << 20), 0);
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_EQ(pwrite(fd, std::string(256, 'z').data(), 256, (64 << 20) - 256), 256);
+  close(fd);
+  ASSERT_EQ(CopyRecordFileShared("C:\\FILDIR", "C:\\FILDIR.BAK", kReadDenyNone, 256), kCopyOk);
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.Path("FILDIR.BAK").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 64 << 20);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20) << "the holes were written";
+  EXPECT_EQ(dir_.Read("FILDIR.BAK"), dir_.Read("FILDIR"));
+}
+
+// The copy ends at the length the source had when it started: records
+// added meanwhile (here, one with every read) wait for the next copy.
+TEST_F(CopyFileTest, TheCopyEndsAtTheLengthTheSourceHadAtItsStart) {
+  dir_.Write("FILDIR", std::string(512 * 256, 'r'));
+  const std::string path = dir_.Path("FILDIR");
+  SetCopyReadForTests([&](int fd, void* buffer, size_t count, off_t offset) -> ssize_t {
+    const int grow = open(path.c_str(), O_WRONLY | O_APPEND);
+    EXPECT_EQ(write(grow, std::string(256 * 1024, 'n').data(), 256 * 1024), 256 * 1024);
+    close(grow);
+    return pread(fd, buffer, count, offset);
+  });
+  const uint8_t result = CopyRecordFileShared("C:\\FILDIR", "C:\\FILDIR.BAK", kReadDenyNone, 256);
+  SetCopyReadForTests({});
+  EXPECT_EQ(result, kCopyOk);
+  EXPECT_EQ(dir_.Read("FILDIR.BAK"), std::string(512 * 256, 'r'));
+}
+
+// A copy that would not fit the free room of its disk is not begun: the
+// previous backup stays, and the reason says how much was wanted.
+TEST_F(CopyFileTest, ACopyThatWouldNotFitKeepsThePreviousBackup) {
+  dir_.Write("FILDIR.BAK", "previous");
+  dir_.Write("FILDIR", std::string(64 * 256, 'r'));
+  SetCopyRoomForTests([](int) -> int64_t { return 4096; });
+  std::string reason;
+  const uint8_t result = CopyRecordFileShared("C:\\FILDIR", "C:\\FILDIR.BAK", kReadDenyNone, 256, &reason);
+  SetCopyRoomForTests({});
+  EXPECT_EQ(result, kCopyShortWrite);
+  EXPECT_EQ(reason, "No space left on device (the copy needs 16384 bytes, 4096 are free)");
   EXPECT_EQ(dir_.Read("FILDIR.BAK"), "previous");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path), {}), 2) << "temporary file left";
 }

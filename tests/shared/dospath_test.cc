@@ -82,6 +82,56 @@ TEST_F(DosPathTest, RelativeNamesStartInTheCurrentFolder) {
   std::filesystem::current_path(old);
 }
 
+// ".." of a name with a drive letter stays on the drive; a name without one
+// is the sysop's host path and keeps its meaning; a name from the board's
+// data without one stays in the current folder.
+TEST_F(DosPathTest, DotDotNeverLeavesTheDrive) {
+  dir_.Write("secret", "outside");
+  dir_.Write("bbs/secret", "on the drive");
+  setenv("QZ_DRIVE_C", dir_.Path("bbs").c_str(), 1);
+  const struct {
+    const char* name;
+    const char* found;  // relative to the test folder; "" = not found
+  } cases[] = {
+      {"C:\\..\\..\\SECRET", "bbs/secret"},
+      {"C:\\..\\SECRET", "bbs/secret"},
+      {"C:/DATA/../../../secret", "bbs/secret"},
+      {"C:\\DATA\\.\\..\\DATA\\FILDIR.DAT", "bbs/data/fildir.dat"},
+      {"C:..\\SECRET", "bbs/secret"},
+      {"C:\\..\\..\\NONE", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string found = ResolveExisting(c.name);
+    if (*c.found == '\0')
+      EXPECT_EQ(found, "") << c.name;
+    else
+      EXPECT_EQ(std::filesystem::path(found).lexically_normal(), dir_.Path(c.found)) << c.name;
+  }
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path("bbs"));
+  EXPECT_EQ(std::filesystem::path(ResolveExisting("../secret")).lexically_normal(), "../secret");
+  EXPECT_EQ(std::filesystem::path(ResolveExisting(ConfinedBoardName("..\\..\\secret"))), "./secret");
+  std::filesystem::current_path(old);
+}
+
+TEST_F(DosPathTest, BoardNamesWithoutADriveStayInTheCurrentFolder) {
+  const struct {
+    const char* name;
+    const char* confined;
+  } cases[] = {
+      {"..\\..\\vault\\secret", "vault\\secret"},
+      {"\\vault\\secret", "vault\\secret"},
+      {"/etc/shadow", "etc\\shadow"},
+      {"FILES\\..\\..\\X.ZIP", "X.ZIP"},
+      {"FILES\\.\\X.ZIP", "FILES\\X.ZIP"},
+      {"FILES\\", "FILES\\"},
+      {"..", ""},
+      {"", ""},
+      {"C:\\..\\..\\X", "C:\\..\\..\\X"},  // the drive keeps it: its ".." stays at the drive's root
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConfinedBoardName(c.name), c.confined) << c.name;
+}
+
 // The walk under the rule for links: a link of root or the running user is
 // followed, anyone else's ends the walk where it lies.
 struct LinkSpec {
@@ -228,6 +278,70 @@ TEST_F(ResolverWalkTest, LinksAreFollowedOnlyWhenTrusted) {
     }
   }
   EXPECT_EQ(dir_.Read("secret/victim"), "root only");
+}
+
+// A file of several names is opened only where no one but its owner can
+// have made the name: a folder of the file's owner that group and others
+// may not write. Its own other names stay usable.
+TEST_F(ResolverWalkTest, HardLinksAreOpenedOnlyInTheirOwnersUnsharedFolders) {
+  const uid_t me = geteuid();
+  const struct {
+    const char* what;
+    bool secondName;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t fileOwner;
+    bool opened;
+  } cases[] = {
+      {"one name in a folder open to all", false, 0777, me, me, true},
+      {"own folder", true, 0755, me, me, true},
+      {"own folder, group may write", true, 0775, me, me, false},
+      {"own folder, others may write", true, 0757, me, me, false},
+      {"own sticky folder open to all", true, 01777, me, me, false},
+      {"folder of another user", true, 0755, 65534, me, false},
+      {"another user's file in that user's folder", true, 0755, 65534, 65534, true},
+  };
+  for (const auto& c : cases) {
+    if ((c.folderOwner != me || c.fileOwner != me) && me != 0) continue;  // only root gives files away
+    std::filesystem::remove_all(dir_.Path("out"));
+    std::filesystem::remove_all(dir_.Path("vault"));
+    dir_.Write("vault/file", "bytes");
+    ASSERT_EQ(chown(dir_.Path("vault/file").c_str(), c.fileOwner, c.fileOwner), 0);
+    std::filesystem::create_directories(dir_.Path("out"));
+    if (c.secondName)
+      ASSERT_EQ(link(dir_.Path("vault/file").c_str(), dir_.Path("out/LOGO.TXT").c_str()), 0);
+    else
+      dir_.Write("out/LOGO.TXT", "bytes");
+    ASSERT_EQ(chown(dir_.Path("out").c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(chmod(dir_.Path("out").c_str(), c.folderMode), 0);
+    for (const int flags : {O_RDONLY, O_RDWR}) {
+      ResolvedEntry entry = ResolveExistingEntry("C:\\OUT\\LOGO.TXT");
+      ASSERT_TRUE(entry.outcome.ok()) << c.what;
+      const int fd = OpenEntry(entry, flags);
+      EXPECT_EQ(fd >= 0, c.opened) << c.what;
+      if (fd >= 0) close(fd);
+      if (c.opened) continue;
+      EXPECT_EQ(entry.outcome.failure, PathFailure::kSharedHardLink) << c.what;
+      EXPECT_EQ(entry.outcome.linkCount, 2u) << c.what;
+      EXPECT_EQ(entry.outcome.folderOwner, c.folderOwner) << c.what;
+      // A hold on a file about to be replaced reads nothing of it.
+      const int hold = OpenEntry(entry, O_RDONLY, HardLinkRule::kPassBy);
+      EXPECT_GE(hold, 0) << c.what;
+      if (hold >= 0) close(hold);
+    }
+  }
+  std::filesystem::remove_all(dir_.Path("out"));
+  std::filesystem::remove_all(dir_.Path("vault"));
+  dir_.Write("vault/file", "bytes");
+  std::filesystem::create_directories(dir_.Path("out"));
+  ASSERT_EQ(link(dir_.Path("vault/file").c_str(), dir_.Path("out/LINKED").c_str()), 0);
+  chmod(dir_.Path("out").c_str(), 0777);
+  ResolvedEntry entry = ResolveExistingEntry("C:\\OUT\\LINKED");
+  EXPECT_EQ(OpenEntry(entry, O_RDONLY), -1);
+  EXPECT_EQ(FailureText(entry.outcome),
+            "a file of 2 names (hard links) in a folder owned by " + UserText(me) +
+                ", mode 0777: not used, as its other names may be another user's files linked there by anyone who "
+                "may write the folder; to use it, copy the file over its name to break the link");
 }
 
 TEST_F(ResolverWalkTest, TheDriveMappingIsWalkedUnderTheSameRule) {

@@ -108,11 +108,12 @@ TEST_F(HostFilesTest, ACreateCauseSaysWhereTheNameLeads) {
   }
 }
 
+// The permission bits are handed on, never setgid, setuid or sticky.
 TEST_F(HostFilesTest, TrustedOwnerGroupAndModeAreKept) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file another group";
   dir_.Write("FILELIST.TXT", "old");
   ASSERT_EQ(chown(dir_.Path("FILELIST.TXT").c_str(), 0, 1), 0);  // root:daemon
-  chmod(dir_.Path("FILELIST.TXT").c_str(), 02640);
+  chmod(dir_.Path("FILELIST.TXT").c_str(), 07640);
   std::string err;
   SetCauseCaptureForTests(&err);
   ASSERT_TRUE(Replace("FILELIST.TXT"));
@@ -121,7 +122,7 @@ TEST_F(HostFilesTest, TrustedOwnerGroupAndModeAreKept) {
   EXPECT_EQ(dir_.Read("FILELIST.TXT"), "new\r\n");
   EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_gid, 1u);
-  EXPECT_EQ(st.st_mode & 07777, 02640u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(HostFilesTest, AFileOfAnotherUserHandsNothingOn) {
@@ -139,6 +140,46 @@ TEST_F(HostFilesTest, AFileOfAnotherUserHandsNothingOn) {
   EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_gid, 0u);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// A file of several names at the name replaced (a setuid program linked
+// there, say) hands nothing on: its other names may be anyone's. The
+// rename gives the new file an inode of its own; the program stays as it was.
+TEST_F(HostFilesTest, AReplacedFileOfSeveralNamesHandsNothingOn) {
+  dir_.Write("bin/program", "ELF");
+  ASSERT_EQ(chmod(dir_.Path("bin/program").c_str(), 06755), 0);
+  ASSERT_EQ(link(dir_.Path("bin/program").c_str(), dir_.Path("FILELIST.TXT").c_str()), 0);
+  std::string err;
+  SetCauseCaptureForTests(&err);
+  ASSERT_TRUE(Replace("FILELIST.TXT"));
+  EXPECT_EQ(err, "qz-veska: C:\\FILELIST.TXT: " + dir_.Path("FILELIST.TXT") +
+                     " had 2 names (hard links): nothing is handed on from it, the new file is owned by " +
+                     UserText(geteuid()) + ", group " + GroupText(getegid()) + ", mode 0644\n");
+  EXPECT_EQ(Stat("FILELIST.TXT").st_mode & 07777, 0644u);
+  EXPECT_EQ(dir_.Read("bin/program"), "ELF");
+  EXPECT_EQ(Stat("bin/program").st_mode & 07777, 06755u);
+  EXPECT_EQ(Stat("bin/program").st_nlink, 1u);
+}
+
+// The in-place writes and every read of a board file refuse a file of
+// several names in a folder others may write; the file stays as it was.
+TEST_F(HostFilesTest, OpensRefuseAFileOfSeveralNamesInASharedFolder) {
+  dir_.Write("vault/VESKA.CFG", "root's own");
+  std::filesystem::create_directories(dir_.Path("out"));
+  ASSERT_EQ(link(dir_.Path("vault/VESKA.CFG").c_str(), dir_.Path("out/VESKA.CFG").c_str()), 0);
+  ASSERT_EQ(chmod(dir_.Path("out").c_str(), 01777), 0);
+  for (const uint8_t mode : {kReadDenyNone, kReadWriteDenyWrite}) {
+    SharedFile f("C:\\OUT\\VESKA.CFG");
+    EXPECT_FALSE(OpenShared(f, 1, mode, 0, 0));
+    EXPECT_EQ(f.outcome.failure, PathFailure::kSharedHardLink);
+    const FileCause cause = OpenCause("C:\\OUT\\VESKA.CFG", mode);
+    EXPECT_EQ(cause.where, dir_.Path("out/VESKA.CFG"));
+    EXPECT_TRUE(cause.reason.starts_with("a file of 2 names (hard links) in a folder owned by ")) << cause.reason;
+  }
+  EXPECT_EQ(GetFileSize("C:\\OUT\\VESKA.CFG"), -1);
+  EXPECT_EQ(dir_.Read("vault/VESKA.CFG"), "root's own");
+  ASSERT_EQ(chmod(dir_.Path("out").c_str(), 0755), 0);
+  EXPECT_EQ(GetFileSize("C:\\OUT\\VESKA.CFG"), 10) << "the owner's own link in its own folder";
 }
 
 // Run as nobody in a folder open to all: root's file cannot be given back
