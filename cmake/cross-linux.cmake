@@ -8,8 +8,12 @@
 #   cmake -S . -B build-arm64 --toolchain cmake/arm64.cmake -DBUILD_TESTING=ON
 #
 # Libraries a later feature adds come the same way: install the ARCH
-# package (for example libminizip-dev:ARCH and zlib1g-dev:ARCH, whose
-# interfaces pass no time_t or struct stat) and find it as on the host.
+# package (build.sh's CROSS_LIBRARIES, for example libminizip-dev and
+# zlib1g-dev) and find it as on the host. Debian 12's armhf libraries are
+# built with 32-bit off_t and time_t while this project's builds use 64-bit
+# ones: call none that passes off_t, time_t or struct stat (minizip's
+# unztell and zlib's gzseek/gztell take z_off_t, that is off_t: use their
+# 64-bit forms).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${QZ_CROSS_PROCESSOR})
 set(CMAKE_C_COMPILER ${QZ_CROSS_TRIPLET}-gcc)
