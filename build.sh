@@ -46,7 +46,7 @@ TEST_PACKAGES="$PROGRAM_PACKAGES $PACKAGE_PACKAGES libgtest-dev tmux groff-base 
 # a feature adds goes into CROSS_LIBRARIES as well as into PROGRAM_PACKAGES
 # (for a ZIP output: libminizip-dev and zlib1g-dev).
 CROSS_LIBRARIES="libncurses-dev libgtest-dev libstdc++6"
-CROSS_HOST_PACKAGES="cmake make $PACKAGE_PACKAGES qemu-user tmux groff-base man-db time util-linux lintian python3 tidy"
+CROSS_HOST_PACKAGES="cmake make $PACKAGE_PACKAGES qemu-user tmux groff-base man-db time util-linux procps lintian python3 tidy"
 
 case "$task" in
   test|build) packages=$TEST_PACKAGES testing=ON ;;
