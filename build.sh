@@ -4,10 +4,27 @@
 #   ./build.sh demo   install what is missing, build the programs, run qz-veska on the demo board
 #   ./build.sh build  install what is missing, build
 #   ./build.sh package  install what is missing, build the programs, then the Debian package into build/package
+#   ./build.sh cross arm64|armhf   install what is missing, cross-build into build-ARCH, run the tests
+#                      under qemu-user, then the package into build-ARCH/package, checked
+#   ./build.sh package arm64|armhf   the same without the tests: the package of that architecture
+#   ./build.sh test-cross   ./build.sh cross for arm64, then for armhf
 set -eu
 cd "$(dirname "$0")"
 task=${1:-test}
-BUILD_DIR=${BUILD_DIR:-build}
+arch=${2:-}
+if [ "$task" = test-cross ]; then
+  ./build.sh cross arm64
+  exec ./build.sh cross armhf
+fi
+case "$task:$arch" in
+  cross:arm64 | cross:armhf | package:arm64 | package:armhf) ;;
+  cross:* | package:?*)
+    echo "usage: ./build.sh $task arm64|armhf" >&2
+    exit 2
+    ;;
+esac
+[ -n "$arch" ] && [ "$arch" = "$(dpkg --print-architecture)" ] && arch=""
+BUILD_DIR=${BUILD_DIR:-build${arch:+-$arch}}
 
 # Building the two programs and the board writer needs only these.
 PROGRAM_PACKAGES="g++ cmake make libncurses-dev"
@@ -22,15 +39,30 @@ PACKAGE_PACKAGES="dpkg-dev file"
 TEST_PACKAGES="$PROGRAM_PACKAGES $PACKAGE_PACKAGES libgtest-dev tmux groff-base man-db clang libclang-rt-14-dev
   time util-linux lintian systemd python3 tidy"
 
+# A cross build (cmake/ARCH.cmake): Debian's cross compilers, the target's
+# libraries from its multiarch packages (ARCH added with dpkg
+# --add-architecture), qemu-user to run the programs and tests, and the
+# host's tools for the tests and the package (lintian checks it). A library
+# a feature adds goes into CROSS_LIBRARIES as well as into PROGRAM_PACKAGES
+# (for a ZIP output: libminizip-dev and zlib1g-dev).
+CROSS_LIBRARIES="libncurses-dev libgtest-dev libstdc++6"
+CROSS_HOST_PACKAGES="cmake make $PACKAGE_PACKAGES qemu-user tmux groff-base man-db time util-linux procps lintian python3 tidy"
+
 case "$task" in
   test|build) packages=$TEST_PACKAGES testing=ON ;;
   demo) packages=$PROGRAM_PACKAGES testing=OFF ;;
   package) packages="$PROGRAM_PACKAGES $PACKAGE_PACKAGES" testing=OFF ;;
+  cross) testing=ON ;;
   *)
-    echo "usage: ./build.sh test|demo|build|package" >&2
+    echo "usage: ./build.sh test|demo|build|package|cross ARCH|package ARCH|test-cross" >&2
     exit 2
     ;;
 esac
+if [ -n "$arch" ]; then
+  packages="$CROSS_HOST_PACKAGES crossbuild-essential-$arch"
+  for p in $CROSS_LIBRARIES; do packages="$packages $p:$arch"; done
+  [ "$task" = package ] && packages="cmake make $PACKAGE_PACKAGES qemu-user lintian crossbuild-essential-$arch libncurses-dev:$arch libstdc++6:$arch"
+fi
 
 missing=""
 for p in $packages; do
@@ -38,15 +70,22 @@ for p in $packages; do
 done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" = 0 ]; then
+    if [ -n "$arch" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      dpkg --add-architecture "$arch"
+    fi
     apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
   else
     echo "Missing build packages. Run as root:"
+    [ -n "$arch" ] && echo "  dpkg --add-architecture $arch && apt-get update"
     echo "  apt-get install -y$missing"
     exit 1
   fi
 fi
 
-cmake -S . -B "$BUILD_DIR" -DBUILD_TESTING=$testing ${CMAKE_ARGS:-} >/dev/null
+toolchain=""
+[ -n "$arch" ] && toolchain="--toolchain cmake/$arch.cmake"
+# shellcheck disable=SC2086
+cmake -S . -B "$BUILD_DIR" $toolchain -DBUILD_TESTING=$testing ${CMAKE_ARGS:-} >/dev/null
 
 case "$task" in
   test)
@@ -65,5 +104,16 @@ case "$task" in
   package)
     cmake --build "$BUILD_DIR" -j"$(nproc)"
     cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package"
+    if [ -n "$arch" ]; then tools/check-deb.sh "$BUILD_DIR"/package/qz-veska_*_"$arch".deb; fi
+    ;;
+  cross)
+    start=$(date +%s)
+    cmake --build "$BUILD_DIR" -j"${CROSS_JOBS:-$(nproc)}"
+    built=$(date +%s)
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${CROSS_JOBS:-$(nproc)}"
+    tested=$(date +%s)
+    cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package"
+    tools/check-deb.sh "$BUILD_DIR"/package/qz-veska_*_"$arch".deb
+    echo "$arch: built in $((built - start)) s, tested under emulation in $((tested - built)) s, packaged in $(($(date +%s) - tested)) s"
     ;;
 esac

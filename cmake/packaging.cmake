@@ -134,6 +134,16 @@ set(CPACK_DEBIAN_PACKAGE_NAME qz-veska)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build's package is of the target's architecture (the toolchain
+# file names it), and dpkg-shlibdeps, run by CPack, must then read the
+# programs with that architecture's objdump and look their libraries up
+# among that architecture's packages: DEB_HOST_ARCH tells it, set for the
+# cpack run alone.
+if(QZ_DEB_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${QZ_DEB_ARCHITECTURE})
+  file(WRITE ${CMAKE_BINARY_DIR}/cpack-project.cmake "set(ENV{DEB_HOST_ARCH} ${QZ_DEB_ARCHITECTURE})\n")
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack-project.cmake)
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

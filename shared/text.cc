@@ -1,5 +1,7 @@
 #include "shared/text.h"
 
+#include <compare>
+#include <cstdint>
 #include <string_view>
 
 #include "shared/clock.h"
@@ -142,14 +144,51 @@ namespace {
 // them are written as zeros.
 constexpr unsigned kFixedDecimals = 20;
 
+// A number of up to 128 bits as two 64-bit halves, for the few products
+// below that outgrow 64 bits (the same on every machine: not every one has
+// a 128-bit integer type).
+struct Wide {
+  uint64_t high = 0, low = 0;
+  auto operator<=>(const Wide&) const = default;
+};
+
+// a x m for a small factor m.
+Wide TimesSmall(Wide a, uint32_t m) {
+  const uint64_t lowPart = (a.low & 0xffffffffu) * m;
+  const uint64_t highPart = (a.low >> 32) * m;
+  Wide product;
+  product.low = lowPart + (highPart << 32);
+  const uint64_t carry = product.low < lowPart ? 1 : 0;
+  product.high = a.high * m + (highPart >> 32) + carry;
+  return product;
+}
+
 // Compares c x 10^t with 6 x den (c <= den <= 2^63) without overflow:
 // negative, 0 or positive.
-int CompareScaledWithSix(unsigned __int128 c, unsigned t, unsigned __int128 den) {
+int CompareScaledWithSix(uint64_t c, unsigned t, uint64_t den) {
   if (c == 0) return -1;
   if (t >= 20) return 1;  // 10^20 exceeds 6 x any 63-bit denominator
-  for (unsigned i = 0; i < t; ++i) c *= 10;
-  const unsigned __int128 six = 6 * den;
-  return c < six ? -1 : (c == six ? 0 : 1);
+  Wide scaled{0, c};
+  for (unsigned i = 0; i < t; ++i) scaled = TimesSmall(scaled, 10);
+  const Wide six = TimesSmall(Wide{0, den}, 6);
+  return scaled < six ? -1 : (scaled == six ? 0 : 1);
+}
+
+// The next decimal of r / den (r < den <= 2^63): 10 x r divided by den,
+// r becoming the remainder. Added up ten times below den, as 10 x r may not
+// fit in 64 bits.
+int NextDecimal(uint64_t& r, uint64_t den) {
+  uint64_t tenfold = 0;
+  int digit = 0;
+  for (int i = 0; i < 10; ++i) {
+    tenfold += r;  // both below den <= 2^63: no overflow
+    if (tenfold >= den) {
+      tenfold -= den;
+      ++digit;
+    }
+  }
+  r = tenfold;
+  return digit;
 }
 
 // Adds 1 to (or, when down, takes 1 from) a positive text of decimal digits.
@@ -191,18 +230,14 @@ Text WithThousandsSeparators(const Text& text) {
 Text Format_Real(int64_t numerator, int64_t denominator, unsigned width, unsigned decimals) {
   if (denominator == 0) denominator = 1;
   bool negative = (numerator < 0) != (denominator < 0);
-  const unsigned __int128 magnitude = numerator < 0 ? -static_cast<__int128>(numerator) : numerator;
-  const unsigned __int128 den = denominator < 0 ? -static_cast<__int128>(denominator) : denominator;
+  const uint64_t magnitude = numerator < 0 ? 0 - static_cast<uint64_t>(numerator) : static_cast<uint64_t>(numerator);
+  const uint64_t den = denominator < 0 ? 0 - static_cast<uint64_t>(denominator) : static_cast<uint64_t>(denominator);
   const unsigned kept = decimals < kFixedDecimals ? decimals : kFixedDecimals;
   const unsigned t = decimals - kept + 1;
 
-  Text digits = std::to_string(static_cast<uint64_t>(magnitude / den));  // Z, whole part first
-  unsigned __int128 r = magnitude % den;
-  for (unsigned i = 0; i < kept; ++i) {
-    r *= 10;
-    digits += static_cast<char>('0' + static_cast<int>(r / den));
-    r %= den;
-  }
+  Text digits = std::to_string(magnitude / den);  // Z, whole part first
+  uint64_t r = magnitude % den;
+  for (unsigned i = 0; i < kept; ++i) digits += static_cast<char>('0' + NextDecimal(r, den));
   const bool zero = digits.find_first_not_of('0') == Text::npos;
   if (!negative) {
     // Z + rest + 6 / 10^t: one more when rest + 6 / 10^t reaches 1.

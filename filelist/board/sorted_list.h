@@ -4,6 +4,7 @@
 // that kept it; a directory too large for that has its records read again
 // when the section is written (large_dir.h).
 #pragma once
+#include <compare>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -11,10 +12,18 @@
 #include "shared/fildir_record.h"
 #include "shared/text.h"
 
+// A record's sort key, compared as one 128-bit number (high half first):
+// two halves, the same on every machine (not every one has a 128-bit
+// integer type).
+struct SortKey {
+  uint64_t high = 0, low = 0;
+  auto operator<=>(const SortKey&) const = default;
+};
+
 // The records of the current directory. keys[p] and recordNumbers[p] are
 // those of the record visited p-th; OrderSortedList sorts the keys.
 struct SortedList {
-  std::vector<unsigned __int128> keys;
+  std::vector<SortKey> keys;
   std::vector<uint32_t> recordNumbers;
   // Only for lists too long for the visiting position to ride in the keys:
   // the positions in name order.

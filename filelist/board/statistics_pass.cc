@@ -66,7 +66,9 @@ void CountBlocks(const RunState& run, const ChainStarts& starts, const SharedFil
                  PassTally& tally) {
   thread_local std::vector<unsigned char> buffer;
   buffer.resize((end - first) * kPassBlockBytes);
-  const size_t got = ReadBytesAt(fildir, static_cast<int64_t>(first * kPassBlockBytes), buffer.data(), buffer.size());
+  // The offset in 64 bits before the product: past 4 GiB it outgrows a 32-bit size_t.
+  const int64_t offset = static_cast<int64_t>(first) * static_cast<int64_t>(kPassBlockBytes);
+  const size_t got = ReadBytesAt(fildir, offset, buffer.data(), buffer.size());
   for (size_t block = first; block < end && !tally.endReached; ++block) {
     const size_t at = (block - first) * kPassBlockBytes;
     const size_t inBlock = got > at ? std::min(got - at, kPassBlockBytes) : 0;
@@ -104,8 +106,10 @@ PassResult RunStatisticsPass(const RunState& run) {
   if (!opened) StopFildirBusy(run.Config.ExtendedAscii != 0, fildir.name);
 
   // Every block up to the size FILDIR has now, and at least one.
-  const size_t size = static_cast<size_t>(FileSizeBytes(fildir));
-  const size_t blocks = std::max<size_t>(1, (size + kPassBlockBytes - 1) / kPassBlockBytes);
+  // The byte count in 64 bits: a FILDIR past 4 GiB outgrows a 32-bit size_t.
+  const int64_t size = FileSizeBytes(fildir);
+  const int64_t blockBytes = static_cast<int64_t>(kPassBlockBytes);
+  const size_t blocks = static_cast<size_t>(std::max<int64_t>(1, (size + blockBytes - 1) / blockBytes));
   ReadPartsInOrder<PassTally>((blocks + kPassBlocksPerJob - 1) / kPassBlocksPerJob, kPassTalliesAhead,
                               [&](size_t job, PassTally& tally) {
                                 CountBlocks(run, result.Chains.starts, fildir, job * kPassBlocksPerJob,

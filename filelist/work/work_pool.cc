@@ -114,26 +114,40 @@ void StartWorkers(WorkerCrew& crew, unsigned count) {
   pthread_attr_destroy(&attributes);
 }
 
-// The address space the process has mapped now.
-size_t MappedBytes() {
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return 0;
-  unsigned long pages = 0;
-  if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-  std::fclose(statm);
-  return static_cast<size_t>(pages) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+// The address space the process has mapped now: its mappings added up, as
+// the kernel lists them (the same figure as statm's size, and, under a
+// user-mode emulator, the emulated program's own rather than the
+// emulator's). In 64 bits: a 32-bit process may map close to 4 GiB.
+uint64_t MappedBytes() {
+  FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (maps == nullptr) return 0;
+  uint64_t total = 0;
+  char* line = nullptr;
+  size_t capacity = 0;
+  while (getline(&line, &capacity, maps) != -1) {
+    unsigned long long start = 0, end = 0;
+    if (std::sscanf(line, "%llx-%llx", &start, &end) == 2 && end > start) total += end - start;
+  }
+  std::free(line);
+  std::fclose(maps);
+  return total;
 }
 
-// Of wanted threads, as many as an address-space limit leaves room for
-// beside what is mapped already and what the calling thread keeps; at
-// least one (the calling thread alone).
+// What a process of this machine can map at most whatever its limit: all a
+// 64-bit one may want, 3 GiB for a 32-bit one (what a 32-bit kernel leaves
+// it; a 64-bit kernel leaves it 4).
+constexpr uint64_t kProcessAddressSpace = sizeof(void*) < 8 ? uint64_t{3} << 30 : UINT64_MAX;
+
+// Of wanted threads, as many as the address-space limit (RLIMIT_AS, or the
+// process's whole address space on a 32-bit machine) allows; at least one.
 unsigned ThreadsTheAddressSpaceAllows(unsigned wanted) {
-  rlimit limit{};
-  if (wanted <= 1 || getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
-  const size_t taken = MappedBytes() + kCallerAddressSpace;
-  if (limit.rlim_cur <= taken) return 1;
-  const size_t workers = (limit.rlim_cur - taken) / (kWorkerStackBytes + kWorkerAddressSpace);
-  return static_cast<unsigned>(std::clamp<size_t>(workers, 1, wanted));
+  if (wanted <= 1) return wanted;
+  uint64_t limit = kProcessAddressSpace;
+  rlimit set{};
+  if (getrlimit(RLIMIT_AS, &set) == 0 && set.rlim_cur != RLIM_INFINITY)
+    limit = std::min<uint64_t>(limit, static_cast<uint64_t>(set.rlim_cur));
+  if (limit == UINT64_MAX) return wanted;
+  return ThreadsForAddressSpace(wanted, limit, MappedBytes());
 }
 
 bool IsOutOfMemory(const std::exception_ptr& failure) {
@@ -183,6 +197,14 @@ unsigned WorkerThreads() {
 }
 
 void SetWorkerThreadsForTests(unsigned threads) { testThreads = std::min(threads, kMaxThreads); }
+
+unsigned ThreadsForAddressSpace(unsigned wanted, uint64_t limitBytes, uint64_t mappedBytes) {
+  if (wanted <= 1) return wanted;
+  const uint64_t taken = mappedBytes + kCallerAddressSpace;
+  if (limitBytes <= taken) return 1;
+  const uint64_t workers = (limitBytes - taken) / (kWorkerStackBytes + kWorkerAddressSpace);
+  return static_cast<unsigned>(std::clamp<uint64_t>(workers, 1, wanted));
+}
 
 // Threads the address-space limit, a thread start or the memory of a job
 // does not allow are done without: the jobs left go on on the calling

@@ -4,6 +4,7 @@
 // come out exactly as one job after the other would write them.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 // How many threads run jobs: QZ_VESKA_THREADS when it holds a number from 1
@@ -12,6 +13,14 @@
 unsigned WorkerThreads();
 // Seam: a fixed count for tests; 0 goes back to the rule above.
 void SetWorkerThreadsForTests(unsigned threads);
+
+// Of wanted threads, as many as fit in an address space of limitBytes with
+// mappedBytes mapped already: each worker's stack and buffers beside what
+// the calling thread keeps; at least one (the calling thread alone). Every
+// figure in 64 bits, so that it holds as well in a 32-bit process, whose
+// mappings and limit may exceed what its size_t holds. A run takes the
+// limit from RLIMIT_AS, at most the 3 GiB of a 32-bit process.
+unsigned ThreadsForAddressSpace(unsigned wanted, uint64_t limitBytes, uint64_t mappedBytes);
 
 struct OrderedJobs {
   size_t count = 0;

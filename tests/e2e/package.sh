@@ -67,9 +67,31 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles >"$work/conffiles" 2>/de
 [ "$(cat "$work/conffiles")" = /etc/qz-veska/example.conf ] && pass "conffiles: /etc/qz-veska/example.conf" ||
   fail "conffiles is '$(cat "$work/conffiles")'"
 
-# Installed into a temporary root, the programs run from there.
+# The package's architecture: the build's (QZ_DEB_ARCH names it for a cross
+# build), and the programs in it built for that machine.
+arch=${QZ_DEB_ARCH:-$(dpkg --print-architecture)}
+[ "$(field Architecture)" = "$arch" ] && pass "Architecture: $arch" || fail "Architecture is '$(field Architecture)', expected $arch"
+
+# Installed into a temporary root, the programs run from there (a cross
+# build's under the emulator QZ_TEST_EMULATOR names).
 root=$work/root
 dpkg-deb -x "$deb" "$root" || stop "dpkg-deb -x failed"
+emulator=${QZ_TEST_EMULATOR:-}
+if command -v file >/dev/null 2>&1; then
+  case $arch in
+    amd64) machine="x86-64" ;;
+    arm64) machine="ARM aarch64" ;;
+    armhf) machine="ARM, EABI5" ;;
+    *) machine="" ;;
+  esac
+  for program in qz-veska qz-cfg; do
+    kind=$(file -b "$root/usr/bin/$program")
+    case "$kind" in
+      *"$machine"*) pass "$program is built for $arch" ;;
+      *) fail "$program is not built for $arch: $kind" ;;
+    esac
+  done
+fi
 check_output() {  # label expected command...
   label=$1 expected=$2
   shift 2
@@ -83,12 +105,16 @@ check_output() {  # label expected command...
     pass "$label: $actual"
   fi
 }
-check_output "qz-veska --version" "QZ-VESKA v4.02" "$root/usr/bin/qz-veska" --version
-check_output "qz-cfg --version" "QZ-CFG v2.01" "$root/usr/bin/qz-cfg" --version
+# shellcheck disable=SC2086
+check_output "qz-veska --version" "QZ-VESKA v4.02" $emulator "$root/usr/bin/qz-veska" --version
+# shellcheck disable=SC2086
+check_output "qz-cfg --version" "QZ-CFG v2.01" $emulator "$root/usr/bin/qz-cfg" --version
 # The first line of the help, with the program's own exit status.
 first_line() { "$@" >"$work/help" && head -n 1 "$work/help"; }
-check_output "qz-veska --help" "Usage: qz-veska [OPTION]... [CONFIG]" first_line "$root/usr/bin/qz-veska" --help
-check_output "qz-cfg -h" "Usage: qz-cfg [OPTION]... [CONFIG]" first_line "$root/usr/bin/qz-cfg" -h
+# shellcheck disable=SC2086
+check_output "qz-veska --help" "Usage: qz-veska [OPTION]... [CONFIG]" first_line $emulator "$root/usr/bin/qz-veska" --help
+# shellcheck disable=SC2086
+check_output "qz-cfg -h" "Usage: qz-cfg [OPTION]... [CONFIG]" first_line $emulator "$root/usr/bin/qz-cfg" -h
 
 # The example board runs as shipped: the README's line, with the package's
 # places taken from the temporary root.
@@ -99,7 +125,7 @@ if [ -z "$line" ]; then
   fail "the README has no line that runs qz-veska on a copy of the example board"
 else
   copy=$(echo "$line" | sed -E 's|^cp -r [^ ]+ ([^ ]+) .*|\1|')
-  local_line=$(echo "$line" | sed "s|$doc|$root$doc|; s|$copy|$work/board|g; s| qz-veska | $root/usr/bin/qz-veska |")
+  local_line=$(echo "$line" | sed "s|$doc|$root$doc|; s|$copy|$work/board|g; s| qz-veska | ${emulator:+$emulator }$root/usr/bin/qz-veska |")
   if (unset QZ_DRIVES; sh -c "$local_line" >"$work/board.out" 2>&1) && [ -s "$work/board/BBS/FILELIST.TXT" ]; then
     pass "the README's run on a copy of the example board writes $copy/BBS/FILELIST.TXT"
   else

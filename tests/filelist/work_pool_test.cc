@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -158,6 +160,54 @@ TEST(WorkPoolTest, ThreadCountFromTheEnvironment) {
     EXPECT_EQ(WorkerThreads(), c.taken ? static_cast<unsigned>(atoi(c.value)) : byDefault);
   }
   unsetenv("QZ_VESKA_THREADS");
+}
+
+// The address-space rule: a worker takes 4.5 MiB (stack and buffers), the
+// calling thread keeps 48 MiB. The figures of a 32-bit process, whose
+// mappings and limits reach past what its size_t holds, count the same.
+TEST(WorkPoolTest, ThreadsForTheAddressSpaceLeft) {
+  constexpr uint64_t MiB = uint64_t{1} << 20, GiB = uint64_t{1} << 30;
+  const struct {
+    const char* what;
+    unsigned wanted;
+    uint64_t limit, mapped;
+    unsigned threads;
+  } cases[] = {
+      {"room for all", 8, 128 * MiB, 20 * MiB, 8},
+      {"room for two workers", 8, 80 * MiB, 20 * MiB, 2},
+      {"no room beside the calling thread", 8, 68 * MiB, 20 * MiB, 1},
+      {"one wanted", 1, 8 * GiB, 0, 1},
+      {"a 32-bit process's 3 GiB nearly mapped", 8, 3 * GiB, 3 * GiB - 60 * MiB, 2},
+      {"a 32-bit process's 3 GiB with room", 8, 3 * GiB, 200 * MiB, 8},
+      {"mapped past 4 GiB", 8, 3 * GiB, 4 * GiB + 200 * MiB, 1},
+      {"limit and mappings past 4 GiB", 8, 4 * GiB + 66 * MiB, 4 * GiB, 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ThreadsForAddressSpace(c.wanted, c.limit, c.mapped), c.threads) << c.what;
+}
+
+// Without a limit, a process that maps little (a 32-bit one in its 3 GiB
+// too) gets its workers: with more than one thread every job is made on a
+// worker, none on the calling thread.
+TEST(WorkPoolTest, AProcessThatMapsLittleGetsItsWorkers) {
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+  if (limit.rlim_cur != RLIM_INFINITY) GTEST_SKIP() << "runs with an address-space limit";
+  const Threads set(4);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex lock;
+  std::vector<std::thread::id> makers;
+  OrderedJobs jobs;
+  jobs.count = 50;
+  jobs.make = [&](size_t) {
+    const std::lock_guard<std::mutex> held(lock);
+    makers.push_back(std::this_thread::get_id());
+  };
+  jobs.use = [](size_t) {};
+  jobs.cost = [](size_t) { return size_t{1}; };
+  jobs.budget = 8;
+  RunOrderedJobs(jobs);
+  ASSERT_EQ(makers.size(), 50u);
+  for (const std::thread::id& maker : makers) EXPECT_NE(maker, caller);
 }
 
 }  // namespace
