@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "filelist/board/file_dates.h"
 #include "filelist/outputs/json_writer.h"
-#include "filelist/outputs/new_files.h"
 #include "filelist/outputs/rendition.h"
 #include "filelist/outputs/utf8_text.h"
 #include "filelist/outputs/web/html_text.h"
