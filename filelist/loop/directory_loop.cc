@@ -57,11 +57,6 @@ std::vector<unsigned> NextGroup(const Visits& visits, size_t& next, const ChainI
   return group;
 }
 
-struct BuiltSection {
-  SectionPiece piece;
-  bool endReached = false;  // never: a section's chain was read by its group
-};
-
 // The visits first..end-1: sections built in memory on the worker threads,
 // as many ahead as the limits allow, and written in the visiting order; a
 // directory too large for that is read and written on this thread in its
@@ -74,22 +69,22 @@ void WriteVisits(const LoopInputs& inputs, const PassResult& pass, const Section
                                ? visits.bound[first + job] * kSectionBytesPerRecord * OutputsWeight(way.outputs)
                                : 0;
                   }};
-  ReadPartsInOrder<BuiltSection>(
+  ReadPartsInOrder<SectionPiece>(
       end - first, ahead,
-      [&](size_t job, BuiltSection& built) {
+      [&](size_t job, SectionPiece& built) {
         const unsigned dir = visits.dirs[first + job];
         if (!visits.inMemory[first + job]) return;
         DirRecords records = RangeOf(inputs.visits.fat, dir);
         records.chainRead = &group.records[dir];
         records.chainStores = &group.parts;
-        BuildSectionInMemory(way, records, built.piece);
+        BuildSectionInMemory(way, records, built);
       },
-      [&](size_t job, BuiltSection& built) {
+      [&](size_t job, SectionPiece& built) {
         const unsigned dir = visits.dirs[first + job];
         SectionWriter writer{
             way.outputs, {dir, &inputs.names[dir], &pass.DirStats[dir], &pass.NewDirStats[dir]}, &inputs.written};
         if (visits.inMemory[first + job]) {
-          WritePiece(writer, built.piece);
+          WritePiece(writer, built);
         } else {
           const std::vector<uint32_t> chain = ChainRecordsOf(pass.Chains, dir);
           DirRecords records = RangeOf(inputs.visits.fat, dir);

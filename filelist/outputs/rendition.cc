@@ -27,12 +27,6 @@ void AppendIsoDate(std::string& out, const CalendarDate& date) {
   out.append(text, sizeof text);
 }
 
-std::string IsoDate(const CalendarDate& date) {
-  std::string out;
-  AppendIsoDate(out, date);
-  return out;
-}
-
 void AppendNumber(std::string& out, int64_t n) {
   char text[24];
   const auto result = std::to_chars(text, text + sizeof text, n);

@@ -52,7 +52,6 @@ struct RunFacts {
 };
 
 // The date as YYYY-MM-DD.
-std::string IsoDate(const CalendarDate& date);
 void AppendIsoDate(std::string& out, const CalendarDate& date);
 // A whole number in decimal.
 void AppendNumber(std::string& out, int64_t n);
