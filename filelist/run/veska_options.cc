@@ -1,6 +1,6 @@
 #include "filelist/run/veska_options.h"
 
-#include "filelist/outputs/new_files.h"
+#include "filelist/board/file_dates.h"
 
 namespace {
 
