@@ -83,8 +83,9 @@ TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {
   TempDir dir;
   std::string reason;
   ASSERT_TRUE(WriteSet(dir.Path("web"), 5, 2, reason)) << reason;
-  EXPECT_EQ(Entries(dir.Path("web")), (std::vector<std::string>{".qz-manifest", "dir-000.html", "dir-002-2.html",
-                                                                "dir-002-3.html", "dir-002.html", "index.html"}));
+  EXPECT_EQ(Entries(dir.Path("web")),
+            (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000.html", "dir-002-2.html", "dir-002-3.html",
+                                      "dir-002.html", "index.html"}));
   EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"web"});  // no folder left beside it
   const struct {
     const char* page;
@@ -141,7 +142,7 @@ TEST(HtmlFolder, EveryPagePassesTidy) {
   ASSERT_TRUE(WriteSet(dir.Path("web"), 3, 2, reason, "<script>alert(1)</script> \"><img src=x onerror=alert(1)>"))
       << reason;
   for (const std::string& page : Entries(dir.Path("web"))) {
-    if (page == kManifestName) continue;
+    if (page == kManifestName || page == kMarkerName) continue;
     const std::string command = "tidy -e -q '" + dir.Path("web/" + page) + "' >" + dir.Path("tidy.txt") + " 2>&1";
     const int status = system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0) << page << ":\n" << dir.Read("tidy.txt");
@@ -166,7 +167,7 @@ TEST(HtmlFolder, ANewSetReplacesTheOldOneByItsManifest) {
     ASSERT_EQ(chmod(dir.Path("web").c_str(), 0750), 0);
     ASSERT_TRUE(WriteSet(dir.Path("web"), 1, 2, reason)) << reason;
     EXPECT_EQ(Entries(dir.Path("web")),
-              (std::vector<std::string>{".qz-manifest", "dir-000.html", "dir-002.html", "index.html"}))
+              (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000.html", "dir-002.html", "index.html"}))
         << (exchange ? "exchange" : "renamed aside");
     EXPECT_EQ(dir.Read("victim.txt"), "keep me");
     EXPECT_EQ(Entries(dir.path), (std::vector<std::string>{"victim.txt", "web"}));
