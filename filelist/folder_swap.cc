@@ -144,7 +144,7 @@ bool RunFileName(const std::string& name) {
     return true;
   };
   const std::string ending = ".html";
-  if (name.size() < 13 || name.compare(0, 4, "dir-") != 0 || !digits(4, 7) ||
+  if (name.size() < 12 || name.compare(0, 4, "dir-") != 0 || !digits(4, 7) ||
       name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
     return false;
   const size_t end = name.size() - ending.size();
