@@ -348,7 +348,9 @@ for c in web-foreign-folder web-group-folder web-killed-leftover web-foreign-lef
   if [ "$c" = web-no-syncfs ]; then
     command -v strace >/dev/null 2>&1 || { echo "SKIP: $c needs strace"; continue; }
     run_web   # the second run also replaces an old set
-    QZ_DRIVE_C=$board strace -f -qq -e trace=syncfs,fsync -o "$work/trace" "$veska" --html "$out/web" 'C:\VESKA.CFG' \
+    # (LeakSanitizer, in a sanitized build, cannot work under strace)
+    QZ_DRIVE_C=$board ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -f -qq -e trace=syncfs,fsync -o "$work/trace" "$veska" --html "$out/web" 'C:\VESKA.CFG' \
       >"$work/console" 2>"$work/stderr" </dev/null
     code=$?
   else
