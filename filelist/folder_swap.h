@@ -51,14 +51,13 @@ bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reas
 // A new file of the set, open for writing; -1 with a reason.
 int CreateSetFile(FolderSet& set, const std::string& name, std::string& reason);
 // Writes the manifest, syncs every file of the set (on several threads at
-// once, which share the disk's journal commits), gives the new
-// folder the old one's owner and group (when the old one belongs to root or
-// the running user; standard error says when they are not handed on) and a
-// mode never above the old one and never writable by group or others,
-// syncs, swaps the new set in and removes the old one. False with a reason
-// when a file could not be synced or the swap failed (the old set stays as
-// it was). A part of the old set that could not be removed is named in
-// warning.
+// once, which share the disk's journal commits), gives the new folder the
+// old one's owner and group (when the old one belongs to root or the
+// running user; standard error says when they are not handed on) and a mode
+// never above the old one and never writable by group or others, syncs it,
+// swaps the new set in and removes the old one. False with a reason when a
+// file could not be synced or the swap failed (the old set stays as it
+// was). A part of the old set that could not be removed is named in warning.
 bool CommitFolderSet(FolderSet& set, std::string& reason, std::string& warning);
 // Removes the new set's files and folder.
 void AbandonFolderSet(FolderSet& set);
