@@ -33,11 +33,12 @@ PACKAGE_PACKAGES="dpkg-dev file"
 # The test suite: GoogleTest, tmux for the terminal tests, groff and man for
 # the manual pages, clang with its libFuzzer run-time for the fuzz targets,
 # GNU time, setpriv (util-linux) for the tests run as nobody, lintian and
-# systemd-analyze for the package and its units, python3 and tidy to check
-# the JSON and HTML renditions (the browser test also wants chromium, which
-# is large: .ci/run installs it; without it that test is skipped).
+# systemd-analyze for the package and its units, strace for the system calls
+# a run makes (the unit's filter, the web set's syncs), python3 and tidy to
+# check the JSON and HTML renditions (the browser test also wants chromium,
+# which is large: .ci/run installs it; without it that test is skipped).
 TEST_PACKAGES="$PROGRAM_PACKAGES $PACKAGE_PACKAGES libgtest-dev tmux groff-base man-db clang libclang-rt-14-dev
-  time util-linux lintian systemd python3 tidy"
+  time util-linux lintian systemd strace python3 tidy"
 
 # A cross build (cmake/ARCH.cmake): Debian's cross compilers, the target's
 # libraries from its multiarch packages (ARCH added with dpkg

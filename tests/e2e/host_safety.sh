@@ -20,6 +20,12 @@
 # folder's owner makes to its own files are used as before. Huge sparse or
 # growing files end the run in good time, '..' stays on the drive, and
 # control bytes of names never reach standard error raw.
+#
+# The web folder (--html) of another user hands nothing on to the new set,
+# and a group-writable one loses its group write; what a killed run left
+# beside it is removed by the next run, while another user's folder of that
+# name, one holding a foreign file, and a live run's folder are kept; the
+# set is synced file by file, never with syncfs.
 #   sh tests/e2e/host_safety.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$(cd "${1:?usage: host_safety.sh BUILD_DIR SOURCE_DIR}" && pwd)
@@ -188,6 +194,24 @@ prepare() {   # CASE
     dotdot-names)
       mkdir -p "$board/secret" && printf 'decoy\r\n' >"$board/secret/victim"
       mkfifo "$out/$(printf '\033]0;X\007\033[2J\nqz-veska: forged')"
+      ;;
+    web-foreign-folder) as_nobody mkdir -m 0777 "$out/web" ;;
+    web-group-folder)
+      mkdir "$out/web"
+      chown "root:$group" "$out/web"
+      chmod 2775 "$out/web"
+      ;;
+    web-killed-leftover) kill_slow_run ;;
+    web-foreign-leftover)
+      as_nobody sh -c 'mkdir "$1" && printf planted >"$1/.qz-run" && printf planted >"$1/index.html"' sh \
+        "$out/.web.qzEvil1"
+      kill_slow_run
+      printf 'not a page\n' >"$leftover/notes.txt"
+      chown nobody "$leftover/notes.txt"
+      ;;
+    web-live-run)
+      run_web   # an old set, which both runs replace
+      start_slow_run
       ;;
   esac
 }
@@ -383,6 +407,45 @@ check() {   # CASE
       expect_stderr "$c" 'qz-veska: size not updated: cannot open C:\OUT\\x1B]0;X\x07\x1B[2J\nqz-veska: forged'
       expect_no_raw_control "$c"
       ;;
+    web-foreign-folder)
+      expect_code "$c" 0
+      expect_stderr "$c" "qz-veska: $out/web was owned by nobody (uid 65534), not root or the running user: the new set is owned by root (uid 0), group root, mode 0755"
+      [ "$(owner_of "$out/web")" = "root:root 755" ] || fail "$c: the new set is $(owner_of "$out/web")"
+      ! as_nobody touch "$out/web/planted.html" 2>/dev/null || fail "$c: nobody can still add files to the set"
+      ;;
+    web-group-folder)
+      expect_code "$c" 0
+      [ "$(owner_of "$out/web")" = "root:$group 755" ] || fail "$c: the new set is $(owner_of "$out/web")"
+      [ ! -s "$work/stderr" ] || fail "$c: standard error: $(cat "$work/stderr")"
+      ;;
+    web-killed-leftover)
+      expect_code "$c" 0
+      expect_stderr "$c" "qz-veska: $out/web: removed $leftover, left by a run that did not finish"
+      expect_no_leftover "$c"
+      ;;
+    web-foreign-leftover)
+      expect_code "$c" 0
+      expect_stderr "$c" "qz-veska: $out/web: kept $out/.web.qzEvil1, though named as a run's own folder: it belongs to nobody (uid 65534), not to the running user"
+      expect_stderr "$c" "qz-veska: $out/web: kept $leftover, though named as a run's own folder: it holds notes.txt, which no run writes"
+      [ "$(cat "$out/.web.qzEvil1/index.html")" = planted ] || fail "$c: nobody's folder was changed"
+      [ -f "$leftover/notes.txt" ] && [ -f "$leftover/.qz-run" ] || fail "$c: the leftover with a foreign file was changed"
+      ;;
+    web-live-run)
+      expect_code "$c" 0
+      [ "$(ls -A "$slow_folder")" = "$slow_files" ] || fail "$c: the live run's folder was changed: $(ls -A "$slow_folder")"
+      ! grep -qF "$slow_folder" "$work/stderr" || fail "$c: the second run named the live run's folder: $(cat "$work/stderr")"
+      end_slow_run
+      [ "$slow_code" = 0 ] || fail "$c: the live run ended with $slow_code: $(cat "$work/slow.err")"
+      grep -q SLOWLOGO "$out/web/index.html" || fail "$c: the live run's set is not in place"
+      expect_no_leftover "$c"
+      ;;
+    web-no-syncfs)
+      expect_code "$c" 0
+      ! grep -q 'syncfs(' "$work/trace" || fail "$c: the file system was flushed: $(grep 'syncfs(' "$work/trace")"
+      files=$(ls -A "$out/web" | wc -l)
+      syncs=$(grep -c 'fsync(' "$work/trace")
+      [ "$syncs" -gt "$files" ] || fail "$c: $syncs fsync calls for the $files files of the set and its folder"
+      ;;
   esac
 }
 
@@ -431,6 +494,78 @@ for c in hardlink-setuid-filelist hardlink-setgid-filelist hardlink-setuid-backu
     dotdot-names) cd "$board" && run && cd "$OLDPWD" ;;
     *) run ;;
   esac
+  check "$c"
+  echo "ran $c"
+done
+
+# The web folder's cases. A slow run waits for its LOGO-file, which qz-hold
+# keeps locked, with its new set's folder made beside the web folder.
+run_web() { QZ_DRIVE_C=$board timeout 60 "$veska" --html "$out/web" 'C:\VESKA.CFG' >"$work/console" 2>"$work/stderr" </dev/null; code=$?; }
+start_slow_run() {
+  printf 'SLOWLOGO\r\n' >"$out/SLOW.TXT"
+  cp "$board/VESKA.CFG" "$board/SLOW.CFG"
+  "$build/qz-cfg" --set 'LogoPath=C:\OUT\SLOW.TXT' --set Retries=60 --set RetryDelay=1000 "$board/SLOW.CFG" >/dev/null ||
+    stop "qz-cfg --set on SLOW.CFG"
+  rm -f "$work/ctl" "$work/hold.out"
+  mkfifo "$work/ctl"
+  QZ_DRIVE_C=$board "$build/qz-hold" 'C:\OUT\SLOW.TXT' 0x12 <"$work/ctl" >"$work/hold.out" 2>&1 &
+  hold_pid=$!
+  exec 3>"$work/ctl"
+  n=0
+  until grep -q held "$work/hold.out" 2>/dev/null; do
+    n=$((n + 1))
+    [ $n -lt 500 ] || stop "qz-hold did not hold the slow run's LOGO-file: $(cat "$work/hold.out")"
+    sleep 0.01
+  done
+  ls -A "$out" >"$work/before"
+  QZ_DRIVE_C=$board "$veska" --html "$out/web" 'C:\SLOW.CFG' >"$work/slow.out" 2>"$work/slow.err" </dev/null 3>&- &
+  slow_pid=$!
+  n=0
+  until slow_folder=$out/$(ls -A "$out" | grep -vxF -f "$work/before" | grep '^\.web\.qz') &&
+    [ -f "$slow_folder/.qz-run" ] && grep -q 'Scan last month' "$work/slow.out"; do
+    n=$((n + 1))
+    [ $n -lt 1000 ] || stop "the slow run made no folder beside the web folder"
+    sleep 0.01
+  done
+  slow_files=$(ls -A "$slow_folder")
+}
+end_slow_run() {   # lets the slow run go on to its end
+  exec 3>&-
+  wait "$hold_pid"
+  wait "$slow_pid"
+  slow_code=$?
+  hold_pid="" slow_pid=""
+}
+kill_slow_run() {
+  start_slow_run
+  kill -KILL "$slow_pid"
+  wait "$slow_pid" 2>/dev/null
+  end_slow_run
+  leftover=$slow_folder
+  [ -d "$leftover" ] || stop "the killed run left no folder"
+}
+expect_no_leftover() {
+  left=$(ls -d "$out"/.web.qz* 2>/dev/null)
+  [ -z "$left" ] || fail "$1: left beside the web folder: $left"
+}
+# A case that stops the test ends its slow run and qz-hold too.
+trap '[ -z "${slow_pid:-}" ] || kill -KILL "$slow_pid" 2>/dev/null
+  [ -z "${hold_pid:-}" ] || kill "$hold_pid" 2>/dev/null
+  [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT INT TERM
+for c in web-foreign-folder web-group-folder web-killed-leftover web-foreign-leftover web-live-run web-no-syncfs; do
+  new_board 0777
+  prepare "$c"
+  if [ "$c" = web-no-syncfs ]; then
+    command -v strace >/dev/null 2>&1 || { echo "SKIP: $c needs strace"; continue; }
+    run_web   # the second run also replaces an old set
+    # (LeakSanitizer, in a sanitized build, cannot work under strace)
+    QZ_DRIVE_C=$board ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -f -qq -e trace=syncfs,fsync -o "$work/trace" "$veska" --html "$out/web" 'C:\VESKA.CFG' \
+      >"$work/console" 2>"$work/stderr" </dev/null
+    code=$?
+  else
+    run_web
+  fi
   check "$c"
   echo "ran $c"
 done

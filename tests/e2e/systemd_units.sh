@@ -1,9 +1,14 @@
 #!/bin/sh
 # The package's systemd units. The service's ExecStart line, taken from the
 # unit and given the settings of a board's EnvironmentFile, is run by hand on
-# a copy of the example board. Then, as root on a machine without qz-veska
-# installed, the package is installed, both units pass systemd-analyze
-# verify, and the package is removed and purged without leaving a file.
+# a copy of the example board. The service's sandbox rates at most 2.0 in
+# systemd-analyze security, and a whole run with every rendition, the backup
+# and the update, twice (the second replaces the web set), run with only the
+# unit's capabilities, makes no system call outside the unit's
+# SystemCallFilter= (@system-service less @resources, as systemd-analyze
+# lists the sets). Then, as root on a machine without qz-veska installed, the
+# package is installed, both units pass systemd-analyze verify, and the
+# package is removed and purged without leaving a file.
 #   sh tests/e2e/systemd_units.sh BUILD_DIR SOURCE_DIR
 set -u
 BUILD_DIR=$(cd "${1:?usage: systemd_units.sh BUILD_DIR SOURCE_DIR}" && pwd)
@@ -83,6 +88,77 @@ if [ "$status" -eq 0 ] && [ -s "$work/board/BBS/FILELIST.TXT" ] && grep -q "All 
   pass "ExecStart by hand writes the example board's FILELIST"
 else
   fail "ExecStart by hand: exit code $status, $(cat "$work/run.out")"
+fi
+
+# The sandbox as systemd rates it: at most 2.0 ("OK").
+if command -v systemd-analyze >/dev/null 2>&1; then
+  systemd-analyze security --offline=true "$service" >"$work/security.log" 2>&1
+  exposure=$(sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p' "$work/security.log")
+  if [ -n "$exposure" ] && awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }'; then
+    pass "systemd-analyze security rates the service $exposure"
+  else
+    fail "systemd-analyze security rates the service '${exposure:-?}', more than 2.0: $(grep -F '✗' "$work/security.log")"
+  fi
+fi
+
+# Every system call of whole runs under the unit's capabilities is one its
+# SystemCallFilter= lets through (systemd would end the run on any other).
+# A set of the filter, with the sets it names, as systemd-analyze lists it.
+filter_set() {  # @NAME
+  systemd-analyze syscall-filter "$1" | tail -n +2 | sed 's/^ *//' | grep -v '^#' | grep -v '^$' |
+    while read -r call; do
+      case $call in
+        @*) filter_set "$call" ;;
+        *) echo "$call" ;;
+      esac
+    done
+}
+# The unit's lines that the runs below stand for.
+unit_lines_kept=yes
+for line in 'SystemCallFilter=@system-service' 'SystemCallFilter=~@resources' 'UMask=0022' \
+  'CapabilityBoundingSet=CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_FOWNER CAP_CHOWN'; do
+  grep -qxF "$line" "$service" || unit_lines_kept=no
+done
+[ "$(grep -c '^SystemCallFilter=' "$service")" = 2 ] || unit_lines_kept=no
+if [ $unit_lines_kept = no ]; then
+  fail "the unit's system call filter, umask or capabilities are not those the runs below are checked against"
+elif ! command -v strace >/dev/null 2>&1 || ! command -v systemd-analyze >/dev/null 2>&1; then
+  echo "SKIP: the system calls of a run need strace and systemd-analyze (packages strace, systemd)"
+elif grep -qa -e __asan_init -e __ubsan_handle "$root/usr/bin/qz-veska"; then
+  echo "SKIP: the system calls of a run: the sanitizers' run-time makes calls of its own"
+else
+  filter_set @system-service | sort -u >"$work/service-calls"
+  filter_set @resources | sort -u >"$work/resource-calls"
+  comm -23 "$work/service-calls" "$work/resource-calls" >"$work/allowed-calls"
+  cp -r "$work/board" "$work/calls-board"
+  "$root/usr/bin/qz-cfg" --set BackupFildir=Y --set UpdateFilelistEntries=Y "$work/calls-board/VESKA.CFG" \
+    >"$work/cfg.out" 2>&1 || fail "qz-cfg --set on the copy: $(cat "$work/cfg.out")"
+  printf 'C=%s\n' "$work/calls-board" >"$work/calls-drives"
+  as_unit() {
+    if [ "$(id -u)" = 0 ]; then
+      setpriv --bounding-set -all,+dac_override,+dac_read_search,+fowner,+chown --no-new-privs "$@"
+    else
+      setpriv --no-new-privs "$@"
+    fi
+  }
+  runs_ok=yes
+  for n in 1 2; do
+    (cd / && umask 0022 && QZ_DRIVES=$work/calls-drives as_unit strace -f -c -o "$work/calls$n" \
+      "$root/usr/bin/qz-veska" --html "$work/calls-web" --json "$work/calls.json" --utf8 "$work/calls-utf8.txt" \
+      --new-list "$work/calls-new.txt" "$work/calls-board/VESKA.CFG" >"$work/calls.out" 2>&1) || runs_ok=no
+    [ -f "$work/calls-web/index.html" ] || runs_ok=no
+  done
+  [ $runs_ok = yes ] && pass "two whole runs with every rendition under the unit's capabilities" ||
+    fail "a run under the unit's capabilities failed: $(cat "$work/calls.out")"
+  awk '/^------/ { part++; next } part == 1 { print $NF }' "$work/calls1" "$work/calls2" | sort -u >"$work/used-calls"
+  outside=$(comm -23 "$work/used-calls" "$work/allowed-calls" | tr '\n' ' ')
+  if [ ! -s "$work/used-calls" ]; then
+    fail "strace counted no system call"
+  elif [ -z "$outside" ]; then
+    pass "the $(wc -l <"$work/used-calls") system calls of the runs are all within @system-service less @resources"
+  else
+    fail "system calls the unit's filter refuses: $outside"
+  fi
 fi
 
 # Installed, the units verify; removed and purged, nothing is left.

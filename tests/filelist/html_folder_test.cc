@@ -1,10 +1,13 @@
 // The web catalogue written by the writer into a folder of its own: pages
 // split at the page size with their links, valid HTML (tidy), hostile board
-// texts shown as text, and the folder replaced as a whole, by manifest.
+// texts shown as text, and the folder replaced as a whole, by manifest; the
+// new set takes no more from the old folder than its owner may give, and
+// what killed runs left beside it is removed while anything else is kept.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +18,10 @@
 #include "filelist/outputs/web/folder_swap.h"
 #include "filelist/outputs/web/html_pages.h"
 #include "filelist/outputs/web/html_writer.h"
+#include "shared/cause_line.h"
+#include "shared/dospath.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -91,8 +97,9 @@ TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {
   TempDir dir;
   std::string reason;
   ASSERT_TRUE(WriteSet(dir.Path("web"), 5, 2, reason)) << reason;
-  EXPECT_EQ(Entries(dir.Path("web")), (std::vector<std::string>{".qz-manifest", "dir-000.html", "dir-002-2.html",
-                                                                "dir-002-3.html", "dir-002.html", "index.html"}));
+  EXPECT_EQ(Entries(dir.Path("web")),
+            (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000.html", "dir-002-2.html", "dir-002-3.html",
+                                      "dir-002.html", "index.html"}));
   EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"web"});  // no folder left beside it
   const struct {
     const char* page;
@@ -149,7 +156,7 @@ TEST(HtmlFolder, EveryPagePassesTidy) {
   ASSERT_TRUE(WriteSet(dir.Path("web"), 3, 2, reason, "<script>alert(1)</script> \"><img src=x onerror=alert(1)>"))
       << reason;
   for (const std::string& page : Entries(dir.Path("web"))) {
-    if (page == kManifestName) continue;
+    if (page == kManifestName || page == kMarkerName) continue;
     const std::string command = "tidy -e -q '" + dir.Path("web/" + page) + "' >" + dir.Path("tidy.txt") + " 2>&1";
     const int status = system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0) << page << ":\n" << dir.Read("tidy.txt");
@@ -174,7 +181,7 @@ TEST(HtmlFolder, ANewSetReplacesTheOldOneByItsManifest) {
     ASSERT_EQ(chmod(dir.Path("web").c_str(), 0750), 0);
     ASSERT_TRUE(WriteSet(dir.Path("web"), 1, 2, reason)) << reason;
     EXPECT_EQ(Entries(dir.Path("web")),
-              (std::vector<std::string>{".qz-manifest", "dir-000.html", "dir-002.html", "index.html"}))
+              (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000.html", "dir-002.html", "index.html"}))
         << (exchange ? "exchange" : "renamed aside");
     EXPECT_EQ(dir.Read("victim.txt"), "keep me");
     EXPECT_EQ(Entries(dir.path), (std::vector<std::string>{"victim.txt", "web"}));
@@ -240,6 +247,218 @@ TEST(HtmlFolder, TheTargetsFolderIsReachedUnderTheLinkRule) {
   EXPECT_FALSE(WriteSet(dir.Path("foreign/web2"), 1, 2, reason));
   EXPECT_NE(reason.find("link owned by"), std::string::npos) << reason;
   EXPECT_EQ(Entries(dir.Path("real")), std::vector<std::string>{"web"});
+}
+
+// Standard error's lines while it lives.
+struct CauseCapture {
+  std::string text;
+  CauseCapture() { SetCauseCaptureForTests(&text); }
+  ~CauseCapture() { SetCauseCaptureForTests(nullptr); }
+};
+
+std::string OwnerOf(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return "missing";
+  char mode[8];
+  snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + mode;
+}
+
+// Owner and group come from a folder of root or the running user only; the
+// mode is at most the old one's, and never writable by group or others nor
+// with a setuid, setgid or sticky bit, whatever the umask.
+TEST(HtmlFolder, TheNewSetTakesNoMoreThanTheOldFolderGives) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving the old folder to other users needs root";
+  const uid_t nobody = NobodyUid();
+  const gid_t nogroup = NogroupGid();
+  const std::string ng = std::to_string(nogroup);
+  const struct {
+    const char* name;
+    bool old;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    std::string expected;
+    std::string note;
+  } cases[] = {
+      {"root's 0750", true, 0, 0, 0750, "0:0 0750", ""},
+      {"root's, the web server's group, 2775", true, 0, nogroup, 02775, "0:" + ng + " 0755", ""},
+      {"root's 1777", true, 0, 0, 01777, "0:0 0755", ""},
+      {"nobody's 0777", true, nobody, nogroup, 0777, "0:0 0755",
+       " was owned by " + UserText(nobody) +
+           ", not root or the running user: the new set is owned by root (uid 0), group root, mode 0755\n"},
+      {"nobody's 0700", true, nobody, nogroup, 0700, "0:0 0700", "not root or the running user"},
+      {"none, umask 0002", false, 0, 0, 0, "0:0 0755", ""},
+  };
+  const mode_t umaskBefore = umask(0002);
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string web = dir.Path("web");
+    if (c.old) {
+      ASSERT_EQ(mkdir(web.c_str(), 0700), 0);
+      ASSERT_EQ(chown(web.c_str(), c.uid, c.gid), 0);
+      ASSERT_EQ(chmod(web.c_str(), c.mode), 0);
+    }
+    CauseCapture causes;
+    std::string reason;
+    ASSERT_TRUE(WriteSet(web, 3, 2, reason)) << c.name << ": " << reason;
+    EXPECT_EQ(OwnerOf(web), c.expected) << c.name;
+    for (const std::string& page : Entries(web))
+      EXPECT_EQ(OwnerOf(web + "/" + page), "0:0 0644") << c.name << ": " << page;
+    if (c.note.empty())
+      EXPECT_EQ(causes.text, "") << c.name;
+    else
+      EXPECT_NE(causes.text.find(c.note), std::string::npos) << c.name << ": " << causes.text;
+  }
+  umask(umaskBefore);
+}
+
+// A run killed while it writes: its folder beside the target, marked as its
+// own, with the pages written so far, left as SIGKILL leaves it (the
+// process ends without removing anything). Returns that folder's name.
+std::string LeaveKilledRun(const TempDir& dir) {
+  const std::vector<std::string> before = Entries(dir.path);
+  const pid_t child = fork();
+  if (child == 0) {
+    auto* html = new HtmlWriter;  // never destroyed: nothing is cleaned up
+    std::string reason;
+    if (!BeginHtml(*html, dir.Path("web"), 2, reason)) _exit(1);
+    SetHtmlFacts(*html, Facts());
+    HtmlBeginDirectory(*html, Facts().summary[0]);
+    for (int i = 1; i <= 5; ++i) HtmlAddFile(*html, File(i));
+    HtmlEndDirectory(*html);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  for (const std::string& name : Entries(dir.path))
+    if (std::find(before.begin(), before.end(), name) == before.end()) return name;
+  ADD_FAILURE() << "the killed run left no folder";
+  return "";
+}
+
+// What is beside the web folder when the next run starts: removed when it
+// is a killed run's folder (marked, unlocked, the running user's, holding
+// only files a run writes), otherwise kept, untouched, and reported.
+TEST(HtmlFolder, WhatKilledRunsLeftIsRemovedAndAnythingElseKept) {
+  const bool root = geteuid() == 0;
+  const struct {
+    const char* name;
+    // Makes the leftover and returns its name.
+    std::string (*make)(const TempDir& dir);
+    bool removed;
+    std::string note;  // on standard error, after the leftover's path
+  } cases[] = {
+      {"a killed run's new set", [](const TempDir& dir) { return LeaveKilledRun(dir); }, true,
+       ", left by a run that did not finish"},
+      {"an old set renamed aside, the run killed before it was removed",
+       [](const TempDir& dir) {
+         std::string reason;
+         EXPECT_TRUE(WriteSet(dir.Path("web"), 3, 2, reason)) << reason;
+         EXPECT_EQ(rename(dir.Path("web").c_str(), dir.Path(".web.qzold999-0").c_str()), 0);
+         return std::string(".web.qzold999-0");
+       },
+       true, ", left by a run that did not finish"},
+      {"a folder no run marked",
+       [](const TempDir& dir) {
+         dir.Write(".web.qzPlain/index.html", "mine");
+         return std::string(".web.qzPlain");
+       },
+       false, ", though named as a run's own folder: no run marked it as its own (no .qz-run of the running user)"},
+      {"a killed run's folder holding a file no run writes",
+       [](const TempDir& dir) {
+         const std::string name = LeaveKilledRun(dir);
+         dir.Write(name + "/notes.txt", "keep me");
+         return name;
+       },
+       false, ", though named as a run's own folder: it holds notes.txt, which no run writes"},
+      {"a killed run's folder holding a link at a page's name",
+       [](const TempDir& dir) {
+         const std::string name = LeaveKilledRun(dir);
+         EXPECT_EQ(symlink(dir.Write("victim.txt", "keep me").c_str(), dir.Path(name + "/dir-009.html").c_str()), 0);
+         return name;
+       },
+       false, ", though named as a run's own folder: it holds dir-009.html, which is not a file of the running user"},
+      {"a file with a run's folder's name",
+       [](const TempDir& dir) {
+         dir.Write(".web.qzFile", "keep me");
+         return std::string(".web.qzFile");
+       },
+       false, ", though named as a run's own folder: it is not a folder"},
+      {"a link to a killed run's folder elsewhere",
+       [](const TempDir& dir) {
+         EXPECT_EQ(mkdir(dir.Path("elsewhere").c_str(), 0755), 0);
+         TempDir other;
+         const std::string name = LeaveKilledRun(other);
+         EXPECT_EQ(rename(other.Path(name).c_str(), dir.Path("elsewhere/run").c_str()), 0);
+         EXPECT_EQ(symlink(dir.Path("elsewhere/run").c_str(), dir.Path(".web.qzLink").c_str()), 0);
+         return std::string(".web.qzLink");
+       },
+       false, ", though named as a run's own folder: it is not a folder"},
+      {"a killed run's folder given to another user",
+       [](const TempDir& dir) {
+         const std::string name = LeaveKilledRun(dir);
+         GiveToNobody(dir.Path(name));
+         return name;
+       },
+       false,
+       ", though named as a run's own folder: it belongs to " + UserText(NobodyUid()) + ", not to the running user"},
+      {"a killed run's folder whose marker another user owns",
+       [](const TempDir& dir) {
+         const std::string name = LeaveKilledRun(dir);
+         GiveToNobody(dir.Path(name + "/" + kMarkerName));
+         return name;
+       },
+       false, ", though named as a run's own folder: no run marked it as its own (no .qz-run of the running user)"},
+  };
+  for (const auto& c : cases) {
+    if (!root && std::string(c.name).find("another user") != std::string::npos) continue;
+    TempDir dir;
+    const std::string name = c.make(dir);
+    ASSERT_NE(name, "") << c.name;
+    std::vector<std::string> inside = Entries(dir.Path(name));
+    CauseCapture causes;
+    std::string reason;
+    ASSERT_TRUE(WriteSet(dir.Path("web"), 1, 2, reason)) << c.name << ": " << reason;
+    const std::string path = dir.Path(name);
+    EXPECT_EQ(causes.text, std::string(CauseProgram()) + ": " + dir.Path("web") +
+                               (c.removed ? ": removed " : ": kept ") + path + c.note + "\n")
+        << c.name;
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st) == 0, !c.removed) << c.name;
+    if (!c.removed) EXPECT_EQ(Entries(path), inside) << c.name << ": the leftover was changed";
+    if (!dir.Read("victim.txt").empty()) EXPECT_EQ(dir.Read("victim.txt"), "keep me") << c.name;
+    if (lstat(dir.Path("elsewhere/run").c_str(), &st) == 0)
+      EXPECT_NE(Entries(dir.Path("elsewhere/run")), std::vector<std::string>{}) << c.name;
+  }
+}
+
+// A run's folder is never taken for a leftover while the run works in it:
+// a second run side by side writes its set and leaves the first one's
+// folder alone, and the first one then completes.
+TEST(HtmlFolder, ALiveRunsFolderIsLeftAlone) {
+  TempDir dir;
+  HtmlWriter live;
+  std::string reason;
+  ASSERT_TRUE(WriteSet(dir.Path("web"), 1, 2, reason)) << reason;
+  ASSERT_TRUE(BeginHtml(live, dir.Path("web"), 2, reason)) << reason;
+  SetHtmlFacts(live, Facts());
+  HtmlBeginDirectory(live, Facts().summary[0]);
+  for (int i = 1; i <= 5; ++i) HtmlAddFile(live, File(i));
+  HtmlEndDirectory(live);
+  const std::vector<std::string> liveFiles = Entries(dir.Path(live.folder.stagingName));
+  {
+    CauseCapture causes;
+    ASSERT_TRUE(WriteSet(dir.Path("web"), 1, 2, reason)) << reason;
+    EXPECT_EQ(causes.text, "");
+  }
+  EXPECT_EQ(Entries(dir.Path(live.folder.stagingName)), liveFiles);
+  std::string warning;
+  ASSERT_TRUE(FinishHtml(live, warning)) << live.reason;
+  EXPECT_EQ(warning, "");
+  EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"web"});
+  EXPECT_NE(dir.Read("web/dir-002-3.html"), "");  // the first run's set, swapped in last
 }
 
 }  // namespace

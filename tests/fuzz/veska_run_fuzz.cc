@@ -122,7 +122,9 @@ bool TemporaryFilesLeft() {
     if (dir == nullptr) continue;
     bool found = false;
     while (dirent* e = readdir(dir))
-      if (std::strstr(e->d_name, ".qz") != nullptr && std::strcmp(e->d_name, kManifestName) != 0) found = true;
+      if (std::strstr(e->d_name, ".qz") != nullptr && std::strcmp(e->d_name, kManifestName) != 0 &&
+          std::strcmp(e->d_name, kMarkerName) != 0)
+        found = true;
     closedir(dir);
     if (found) return true;
   }

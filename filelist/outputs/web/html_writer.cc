@@ -107,6 +107,7 @@ void PutNavigation(HtmlWriter& html) {
     const bool ok = fd >= 0 && WriteAll(fd, nav.data(), nav.size(), page.topNav) &&
                     WriteAll(fd, nav.data(), nav.size(), page.footNav);
     const int error = errno;
+    if (ok) QueueWriteback(html.writeback, fd);  // finished: on its way to the disk before the commit syncs it
     if (fd >= 0) close(fd);
     if (!ok) Fail(html, page.name + " cannot be written: " + std::strerror(error));
   }
@@ -189,7 +190,7 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
       Fail(html, std::string("index.html cannot be written: ") + std::strerror(errno));
     close(fd);
   }
-  html.writeback.reset();  // every page's writeback started before the one sync
+  html.writeback.reset();  // every page's writeback started before the commit syncs them
   std::string reason;
   if (!html.failed && !CommitFolderSet(html.folder, reason, warning)) Fail(html, reason);
   if (html.failed) AbandonFolderSet(html.folder);
