@@ -24,6 +24,14 @@ case "$task:$arch" in
     ;;
 esac
 [ -n "$arch" ] && [ "$arch" = "$(dpkg --print-architecture)" ] && arch=""
+# The tests that drop to nobody start the programs as nobody, and the
+# emulator must then read the program's file as nobody: a cross build of a
+# tree nobody cannot reach (a project under /root) is made in /var/tmp.
+if [ "$task" = cross ] && [ -z "${BUILD_DIR:-}" ] && [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1 &&
+  ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$PWD" 2>/dev/null; then
+  BUILD_DIR=/var/tmp/qz-veska-build-$arch-$(pwd | md5sum | cut -c1-8)
+  echo "Note: user nobody cannot reach $PWD, which the tests under emulation need: building in $BUILD_DIR"
+fi
 BUILD_DIR=${BUILD_DIR:-build${arch:+-$arch}}
 
 # Building the two programs and the board writer needs only these.
