@@ -62,7 +62,8 @@ TEST_F(RunOutputsTest, ADirectoryNamedTwiceHasItsPagesOnce) {
   ASSERT_EQ(out.run.exitCode, 0) << out.err;
   EXPECT_EQ(out.err, "");
   EXPECT_EQ(Count(Filelist(), "R0.ZIP"), 2) << "the FILELIST lists it twice";
-  EXPECT_EQ(Entries(Web()), (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000-2.html", "dir-000.html", "index.html"}));
+  EXPECT_EQ(Entries(Web()),
+            (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000-2.html", "dir-000.html", "index.html"}));
   EXPECT_EQ(Count(dir_.Read("web/dir-000.html") + dir_.Read("web/dir-000-2.html"), "<tr><td>"), 2);
   EXPECT_NE(dir_.Read("web/dir-000-2.html").find("Page 2 of 2"), std::string::npos);
   EXPECT_EQ(Count(dir_.Read("web/index.html"), "<a href=\"dir-000.html\">Zero</a>"), 2);

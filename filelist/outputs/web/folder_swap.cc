@@ -14,9 +14,8 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <system_error>
-#include <thread>
 
+#include "shared/background_thread.h"
 #include "shared/cause_line.h"
 #include "shared/dospath.h"
 
@@ -178,13 +177,10 @@ void ForEachName(const std::vector<std::string>& names, size_t mostThreads, cons
     for (size_t i; (i = next.fetch_add(1)) < names.size();) work(names[i]);
   };
   const size_t threads = std::min<size_t>(mostThreads, names.size() / kNamesPerThread + 1);
-  std::vector<std::thread> helpers;
-  try {
-    while (helpers.size() + 1 < threads) helpers.emplace_back(takeNames);
-  } catch (const std::system_error&) {
-  }
+  std::vector<pthread_t> helpers;
+  for (pthread_t helper; helpers.size() + 1 < threads && StartThread(helper, takeNames);) helpers.push_back(helper);
   takeNames();
-  for (std::thread& helper : helpers) helper.join();
+  for (const pthread_t helper : helpers) pthread_join(helper, nullptr);
 }
 
 // Removing a file waits for the file system to free its blocks (and, where
