@@ -18,9 +18,15 @@ struct VeskaOptions {
   std::string utf8;
   std::string newList;
   std::string newDays;         // as given
+  std::string zip;             // the FILELIST zipped
+  std::string atom;            // the feed of new uploads
+  std::string atomEntries;     // as given
+  std::string siteUrl;         // as given; siteBase is it ending in "/"
   std::string codepage;        // "437" or "865"; empty: QZ_CODEPAGE or 437
   int64_t htmlPageSize = 500;  // from htmlPage
   int newDaysCount = 7;        // from newDays
+  int atomEntriesCount = 50;   // from atomEntries
+  std::string siteBase;
   bool help = false;
   bool version = false;
   bool configGiven = false;
