@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "filelist/html_text.h"
-#include "filelist/outputs/web/row_anchor.h"
 #include "shared/version.h"
 
 namespace {
@@ -160,6 +159,44 @@ std::vector<AtomEntry> NewestFirst(AtomSelection& selection) {
   selection.kept.clear();
   std::sort(entries.begin(), entries.end(), KeptBefore);
   return entries;
+}
+
+void StartAtomCollector(AtomCollector& c, const LocalDateTime& now, int days, size_t limit, bool links) {
+  c.selection.limit = limit;
+  c.selection.kept.clear();
+  c.today = {now.year, now.month, now.day};
+  c.cutOff = AddDays(c.today, -days);
+  c.cutOffDayIn = AtomDateWanted(c.cutOff, now, days);
+  c.links = links;
+  c.order = 0;
+}
+
+void AtomCollectDirectory(AtomCollector& c, unsigned dir, const Text& name) {
+  c.dir = dir;
+  c.dirName = name;
+  c.rows = 0;
+  if (c.links) ClearRowAnchors(c.anchors);
+}
+
+void AtomCollectFile(AtomCollector& c, std::string_view name, std::string_view description, uint8_t day, uint8_t month,
+                     uint8_t year) {
+  std::string anchor;
+  if (c.links) AppendNextRowAnchor(c.anchors, name, anchor);
+  const int64_t position = c.rows++;
+  const CalendarDate date = FileLineDate(day, month, year);
+  if (Key(date) > Key(c.today) || Key(date) < Key(c.cutOff) || (Key(date) == Key(c.cutOff) && !c.cutOffDayIn)) return;
+  const uint64_t order = c.order++;
+  if (!AtomWouldKeep(c.selection, date, order)) return;
+  AtomEntry entry;
+  entry.dir = c.dir;
+  entry.dirName = c.dirName;
+  entry.name = name;
+  entry.description = description;
+  entry.date = date;
+  entry.order = order;
+  entry.position = position;
+  entry.anchor = std::move(anchor);
+  OfferAtomEntry(c.selection, std::move(entry));
 }
 
 std::string AtomTime(const LocalDateTime& m, int offsetMinutes) {

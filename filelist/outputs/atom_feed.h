@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filelist/outputs/web/row_anchor.h"
 #include "filelist/rendition.h"
 #include "shared/clock.h"
 #include "shared/text.h"
@@ -60,6 +61,26 @@ bool AtomWouldKeep(const AtomSelection& selection, const CalendarDate& date, uin
 void OfferAtomEntry(AtomSelection& selection, AtomEntry entry);
 // The entries kept, newest first; the selection is left empty.
 std::vector<AtomEntry> NewestFirst(AtomSelection& selection);
+
+// The feed's files gathered from every listed file in the listing's order:
+// each file's row on the web pages counted (its position and anchor, when
+// the feed links to the rows), the newest kept.
+struct AtomCollector {
+  AtomSelection selection;
+  CalendarDate today, cutOff;  // the dates a file may have: cutOff (at midnight only) to today
+  bool cutOffDayIn = false;
+  bool links = false;  // positions and anchors wanted
+  unsigned dir = 0;
+  Text dirName;
+  int64_t rows = 0;  // the directory's files so far
+  RowAnchors anchors;
+  uint64_t order = 0;
+};
+void StartAtomCollector(AtomCollector& collector, const LocalDateTime& now, int days, size_t limit, bool links);
+void AtomCollectDirectory(AtomCollector& collector, unsigned dir, const Text& name);
+// The next listed file of the directory, its date as stored.
+void AtomCollectFile(AtomCollector& collector, std::string_view name, std::string_view description, uint8_t day,
+                     uint8_t month, uint8_t year);
 
 // YYYY-MM-DDTHH:MM:SS+hh:mm.
 std::string AtomTime(const LocalDateTime& moment, int offsetMinutes);

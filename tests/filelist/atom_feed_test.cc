@@ -88,6 +88,37 @@ TEST(AtomFeedTest, TheNewestEntriesNewestFirst) {
   EXPECT_EQ(NewestFirst(few).size(), 1u);
 }
 
+// Date bytes as stored: day, month, year from 1900 (below 70: from 2000).
+TEST(AtomFeedTest, TheCollectorCountsRowsAndKeepsTheNewest) {
+  AtomCollector c;
+  StartAtomCollector(c, {2026, 3, 10, 18, 0, 0}, 7, 3, true);
+  AtomCollectDirectory(c, 4, "Games");
+  AtomCollectFile(c, "OLD.ZIP", "too old", 1, 1, 126);
+  AtomCollectFile(c, "A.ZIP", "first A", 5, 3, 126);
+  AtomCollectFile(c, "AHEAD.ZIP", "tomorrow", 11, 3, 126);
+  AtomCollectFile(c, "A.ZIP", "second A", 9, 3, 126);
+  AtomCollectDirectory(c, 9, "Tools");
+  AtomCollectFile(c, "A.ZIP", "in another directory", 8, 3, 126);
+  // Day 0 of month 3 is the last day of February, as the FILELIST line shows it.
+  AtomCollectFile(c, "ZERO.ZIP", "day byte 0", 0, 3, 126);
+  AtomCollectFile(c, "MARCH.ZIP", "day byte 40 of February", 40, 2, 126);
+  std::vector<std::string> got;
+  for (const AtomEntry& e : NewestFirst(c.selection))
+    got.push_back(e.name + " " + IsoDate(e.date) + " dir " + std::to_string(e.dir) + " " + e.dirName + " row " +
+                  std::to_string(e.position) + " " + e.anchor + ": " + e.description);
+  EXPECT_EQ(got, (std::vector<std::string>{"A.ZIP 2026-03-09 dir 4 Games row 3 f-A.ZIP-2: second A",
+                                           "A.ZIP 2026-03-08 dir 9 Tools row 0 f-A.ZIP: in another directory",
+                                           "A.ZIP 2026-03-05 dir 4 Games row 1 f-A.ZIP: first A"}));
+
+  StartAtomCollector(c, {2026, 3, 10, 18, 0, 0}, 30, 10, false);
+  AtomCollectDirectory(c, 9, "Tools");
+  AtomCollectFile(c, "ZERO.ZIP", "", 0, 3, 126);
+  AtomCollectFile(c, "MARCH.ZIP", "", 40, 2, 126);
+  got.clear();
+  for (const AtomEntry& e : NewestFirst(c.selection)) got.push_back(e.name + " " + IsoDate(e.date) + " " + e.anchor);
+  EXPECT_EQ(got, (std::vector<std::string>{"ZERO.ZIP 2026-02-28 "})) << "day 40 of February is 12 March: in the future";
+}
+
 TEST(AtomFeedTest, TimesWithTheirZoneOffsets) {
   struct Case {
     int offset;
