@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <tuple>
 
-#include "filelist/html_text.h"
+#include "filelist/outputs/web/html_text.h"
 #include "shared/version.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "filelist/outputs/rendition.h"
 #include "filelist/outputs/web/row_anchor.h"
-#include "filelist/rendition.h"
 #include "shared/clock.h"
 #include "shared/text.h"
 

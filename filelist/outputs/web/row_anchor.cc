@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "filelist/html_pages.h"
+#include "filelist/outputs/web/html_pages.h"
 
 namespace {
 

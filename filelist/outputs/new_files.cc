@@ -1,0 +1,93 @@
+#include "filelist/outputs/new_files.h"
+
+#include <memory>
+
+#include "filelist/outputs/file_line.h"
+#include "filelist/outputs/filelist_head.h"
+#include "filelist/outputs/output_table.h"
+#include "filelist/outputs/rendition_file.h"
+
+int32_t NewFilesCutOff(const LocalDateTime& now, int days) {
+  const CalendarDate then = AddDays({now.year, now.month, now.day}, -days);
+  return PackDosDateTime(then.year, then.month, then.day, now.hour, now.minute, now.second);
+}
+
+bool IsNewFile(const FildirRecord& record, int32_t cutOff) { return PackedFileDate(record) >= cutOff; }
+
+bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff) {
+  return PackedFileDate(day, month, year) >= cutOff;
+}
+
+namespace {
+
+struct NewFilesList {
+  RenditionFile out;
+  std::string name;
+  bool extended = false;
+  Text header;  // the section's header, written before its first new file
+};
+
+// The header counts the directory's new files.
+void RenderBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
+  AppendCrLfLines(out.text, SectionHeaderLines(rules.extended, *section.name, *section.newStats));
+}
+
+void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  for (size_t i = 0; i < count; ++i) {
+    if (!IsNewFileDated(records[i].day, records[i].month, records[i].year, rules.newCutOff)) continue;
+    AppendFileLine(records[i], rules.publicConf, out.text);
+    out.text.append("\r\n", 2);
+    ++out.rows;
+  }
+}
+
+void Take(NewFilesList& list, SinkPart part, Rendered& text) {
+  if (part == SinkPart::kBegin) list.header = std::move(text.text);
+  if (part != SinkPart::kRecords || text.rows == 0) return;
+  if (!list.header.empty()) RenditionWrite(list.out, list.header);
+  list.header.clear();
+  RenditionWrite(list.out, text.text);
+}
+
+std::string Open(const OutputContext& context, OpenOutput& out) {
+  auto list = std::make_shared<NewFilesList>();
+  list->name = context.options.newList;
+  if (!CreateRenditionFile(list->out, list->name, context.retries, context.retryDelay))
+    return FileCauseText("cannot create new-files list", list->name, list->out);
+  out.head = [list](const RunFacts& facts) {
+    list->extended = facts.extended;
+    Text head;
+    AppendCrLfLines(head, FilelistHeadLines(facts, facts.newSummary));
+    RenditionWrite(list->out, head);
+  };
+  out.take = [list](const SectionInfo&, SinkPart part, Rendered& text) { Take(*list, part, text); };
+  out.finish = [list] {
+    Text tail;
+    AppendCrLfLines(tail, FilelistTailLines(list->extended));
+    RenditionWrite(list->out, tail);
+    OutputEnd end;
+    if (!CloseRenditionFile(list->out))
+      end.warnings.push_back(FileCauseText("cannot write new-files list", list->name, list->out));
+    return end;
+  };
+  return "";
+}
+
+}  // namespace
+
+const OutputRow kNewFilesOutput = {
+    .name = "new-files list",
+    .target = &OutputOptions::newList,
+    .open = Open,
+    .check =
+        [](const OutputContext& context) {
+          return CheckRenditionTarget("New files go to      : ", "cannot create new-files list",
+                                      context.options.newList);
+        },
+    .begin = RenderBegin,
+    .records = RenderRecords,
+    .end = nullptr,
+    .bytesPerRecord = 16,
+    .ownThread = true,
+    .countsNewFiles = true,
+};
