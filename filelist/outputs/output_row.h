@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "filelist/board/listed_record.h"
 #include "filelist/outputs/output_options.h"
 #include "filelist/outputs/rendition.h"
+#include "filelist/outputs/web/web_set_files.h"
 #include "shared/text.h"
 
 // The directory a section lists: its figures for the header, and those of
@@ -38,6 +40,9 @@ struct Rendered {
   Text text;
   size_t rows = 0;
   std::vector<uint32_t> rowEnds;
+  // Filled by renderers whose rows carry an anchor (the web pages): where
+  // each row's anchor ends, for the number a name met again gets there.
+  std::vector<uint32_t> anchorEnds;
 };
 
 inline bool RenderedEmpty(const Rendered& r) { return r.text.empty() && r.rows == 0; }
@@ -45,6 +50,7 @@ inline void ClearRendered(Rendered& r) {
   r.text.clear();
   r.rows = 0;
   r.rowEnds.clear();
+  r.anchorEnds.clear();
 }
 
 // What the render functions are given (the same for every output).
@@ -64,6 +70,8 @@ struct OutputContext {
   Text filelistPath;  // the configuration's FILELIST
   int32_t retries = 0;
   uint32_t retryDelay = 0;
+  // What the outputs opened with this context add to the web set.
+  std::shared_ptr<WebSetFiles> webSet = std::make_shared<WebSetFiles>();
 };
 
 // What an output says when it is finished: its warnings (whole cause

@@ -121,6 +121,14 @@ void PutNavigation(HtmlWriter& html) {
   ClosePages(html);
 }
 
+// A whole file of the set, made at once.
+void WriteSetFile(HtmlWriter& html, const std::string& name, std::string_view bytes) {
+  int fd = -1;
+  if (!CreatePage(html, name, fd)) return;
+  if (!WriteAll(fd, bytes.data(), bytes.size(), -1)) Fail(html, name + " cannot be written: " + std::strerror(errno));
+  close(fd);
+}
+
 }  // namespace
 
 HtmlWriter::~HtmlWriter() {
@@ -138,13 +146,16 @@ void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts) { html.facts = facts;
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   html.dir = dir;
   html.inDir = true;
+  ClearRowAnchors(html.anchors);
   ClosePages(html);
   html.pages.clear();
 }
 
 void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
   Rendered row;
-  AppendFileRow(row.text, file);
+  size_t anchorEnd = 0;
+  AppendFileRow(row.text, file, &anchorEnd);
+  row.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
   row.rows = 1;
   row.rowEnds.push_back(static_cast<uint32_t>(row.text.size()));
   HtmlAddRows(html, row);
@@ -158,7 +169,19 @@ void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
     if (html.fd < 0) OpenPage(html);
     if (html.failed) return;
     const size_t take = std::min<size_t>(rows.rows - row, static_cast<size_t>(html.pageSize - html.rowsOnPage));
-    row += take;
+    const size_t last = row + take;
+    for (; row < last && row < rows.anchorEnds.size(); ++row) {
+      const size_t start = row == 0 ? 0 : rows.rowEnds[row - 1];
+      const size_t anchorEnd = rows.anchorEnds[row];
+      const std::string_view base =
+          std::string_view(rows.text).substr(start + kFileRowAnchorAt, anchorEnd - start - kFileRowAnchorAt);
+      const uint32_t number = NextRowAnchorNumber(html.anchors, base);
+      if (number == 0) continue;
+      Put(html, std::string_view(rows.text).substr(at, anchorEnd - at));
+      Put(html, "-" + std::to_string(number));
+      at = anchorEnd;
+    }
+    row = last;
     const size_t end = rows.rowEnds[row - 1];
     Put(html, std::string_view(rows.text).substr(at, end - at));
     html.rowsOnPage += static_cast<int64_t>(take);
@@ -189,6 +212,8 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
       Fail(html, std::string("index.html cannot be written: ") + std::strerror(errno));
     close(fd);
   }
+  if (html.setFiles)
+    for (const WebSetFile& file : AwaitWebSetFiles(*html.setFiles)) WriteSetFile(html, file.name, file.bytes);
   html.writeback.reset();  // every page's writeback started before the one sync
   std::string reason;
   if (!html.failed && !CommitFolderSet(html.folder, reason, warning)) Fail(html, reason);
@@ -200,7 +225,9 @@ namespace {
 
 void RenderRows(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
   for (size_t i = 0; i < count; ++i) {
-    AppendFileRow(out.text, ListedFileOf(records[i], rules));
+    size_t anchorEnd = 0;
+    AppendFileRow(out.text, ListedFileOf(records[i], rules), &anchorEnd);
+    out.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
     out.rowEnds.push_back(static_cast<uint32_t>(out.text.size()));
   }
   out.rows += count;
@@ -225,7 +252,12 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
     ReportCause("cannot write the web pages into " + folder + ": " + reason);
     EndProgram(1);
   }
-  out.head = [html](const RunFacts& facts) { SetHtmlFacts(*html, facts); };
+  html->setFiles = context.webSet;
+  const bool feed = WebSetFilePromised(*context.webSet, kWebSetFeedName);
+  out.head = [html, feed](const RunFacts& facts) {
+    SetHtmlFacts(*html, facts);
+    if (feed) html->facts.webFeed = kWebSetFeedName;
+  };
   out.take = [html](const SectionInfo& section, SinkPart part, Rendered& text) { Take(*html, section, part, text); };
   out.finish = [html, folder] {
     OutputEnd end;
