@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "filelist/outputs/output_row.h"
 #include "shared/clock.h"
 #include "shared/fildir_record.h"
 
@@ -20,3 +21,9 @@ int32_t NewFilesCutOff(const LocalDateTime& now, int days);
 bool IsNewFile(const FildirRecord& record, int32_t cutOff);
 // The same from the stored date bytes.
 bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff);
+
+// Its render functions: the section's header with the new files' figures,
+// and the file lines of the new files only (the ZIP archive's member is
+// made with them too).
+void RenderNewFilesBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out);
+void RenderNewFilesRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out);

@@ -57,8 +57,9 @@ inline void ClearRendered(Rendered& r) {
 struct RenderRules {
   bool extended = false;  // the FILELIST's layout
   uint16_t publicConf = 0;
-  bool newMarks = false;  // --new-days given
-  int32_t newCutOff = 0;  // a file dated no earlier is new
+  bool newMarks = false;    // --new-days given
+  int32_t newCutOff = 0;    // a file dated no earlier is new
+  bool newCounted = false;  // the run counts new files: newCutOff holds
 };
 
 // The facts of a listed record as the web pages and the JSON show them.
