@@ -54,6 +54,7 @@ void BuildBatch(const SectionWay& way, const SortedList& list, size_t first, siz
     RenderKeptInOrder(way.outputs, kept, keptAt.data(), count, piece);
   } catch (...) {
     piece.texts.clear();
+    piece.sums = {};
     piece.failure = std::current_exception();
   }
 }

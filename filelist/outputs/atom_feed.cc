@@ -371,15 +371,18 @@ std::string Finish(AtomOutput& a) {
 std::string Open(const OutputContext& context, OpenOutput& out) {
   const OutputOptions& o = context.options;
   auto a = std::make_shared<AtomOutput>();
-  a->name = o.atom;
-  if (!CreateRenditionFile(a->out, a->name, context.retries, context.retryDelay))
+  a->name = context.name;
+  if (!CreateRenditionFile(a->out, context.path, context.retries, context.retryDelay))
     return FileCauseText("cannot create Atom feed", a->name, a->out);
   a->days = o.newDaysCount;
   a->limit = static_cast<size_t>(o.atomEntriesCount);
   a->facts.siteUrl = o.siteBase;
   a->facts.pageSize = o.htmlPageSize;
   a->facts.feedName = o.html.empty() ? std::string(LastName(o.atom)) : kWebSetFeedName;
-  if (!o.html.empty()) {
+  // A target in the web folder as new.atom is the set's feed itself.
+  const bool isSetFeed = context.path != context.name && LastName(context.path) == kWebSetFeedName;
+  if (isSetFeed) AnnounceWebSetFile(*context.webSet, kWebSetFeedName);
+  if (!o.html.empty() && !isSetFeed) {
     a->webSet = context.webSet;
     PromiseWebSetFile(*a->webSet, kWebSetFeedName);
   }
@@ -422,4 +425,5 @@ const OutputRow kAtomOutput = {
     .bytesPerRecord = 16,
     .ownThread = true,
     .countsNewFiles = true,
+    .holdsFiles = false,
 };

@@ -135,8 +135,8 @@ void Take(JsonWriter& json, SinkPart part, const Rendered& text) {
 
 std::string Open(const OutputContext& context, OpenOutput& out) {
   auto json = std::make_shared<JsonWriter>();
-  const std::string name = context.options.json;
-  if (!BeginJson(*json, name, context.retries, context.retryDelay))
+  const std::string name = context.name;
+  if (!BeginJson(*json, context.path, context.retries, context.retryDelay))
     return FileCauseText("cannot create JSON file", name, json->out);
   out.head = [json](const RunFacts& facts) { JsonHead(*json, facts); };
   out.take = [json](const SectionInfo&, SinkPart part, Rendered& text) { Take(*json, part, text); };
@@ -189,4 +189,5 @@ const OutputRow kJsonOutput = {
     .bytesPerRecord = 170,
     .ownThread = true,
     .countsNewFiles = false,
+    .holdsFiles = false,
 };

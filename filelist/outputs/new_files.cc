@@ -51,8 +51,8 @@ void Take(NewFilesList& list, SinkPart part, Rendered& text) {
 
 std::string Open(const OutputContext& context, OpenOutput& out) {
   auto list = std::make_shared<NewFilesList>();
-  list->name = context.options.newList;
-  if (!CreateRenditionFile(list->out, list->name, context.retries, context.retryDelay))
+  list->name = context.name;
+  if (!CreateRenditionFile(list->out, context.path, context.retries, context.retryDelay))
     return FileCauseText("cannot create new-files list", list->name, list->out);
   out.head = [list](const RunFacts& facts) {
     list->extended = facts.extended;
@@ -90,4 +90,5 @@ const OutputRow kNewFilesOutput = {
     .bytesPerRecord = 16,
     .ownThread = true,
     .countsNewFiles = true,
+    .holdsFiles = false,
 };

@@ -134,7 +134,7 @@ void ShowSettings(const RunState& run) {
 }
 
 OutputContext OutputContextOf(const RunState& run) {
-  return {run.Options, run.Config.FilelistPath, run.Config.Retries, run.Config.RetryDelay};
+  return {run.Options, run.Config.FilelistPath, run.Config.Retries, run.Config.RetryDelay, "", ""};
 }
 
 // The directories of the summary with their figures in stats, in its order.

@@ -1,17 +1,20 @@
 #include "filelist/outputs/web/html_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/web/html_pages.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
-#include "shared/program_exit.h"
+#include "shared/dospath.h"
 
 namespace {
 
@@ -129,9 +132,22 @@ void WriteSetFile(HtmlWriter& html, const std::string& name, std::string_view by
   close(fd);
 }
 
+// The files other outputs wrote into the set become its own (its manifest
+// lists them) once they are there.
+void AdoptPlaced(HtmlWriter& html) {
+  if (html.folder.stagingFd < 0) return;
+  for (const std::string& name : html.placed) {
+    struct stat st {};
+    if (fstatat(html.folder.stagingFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      html.folder.written.push_back(name);
+  }
+  html.placed.clear();
+}
+
 }  // namespace
 
 HtmlWriter::~HtmlWriter() {
+  AdoptPlaced(*this);  // so that a set given up takes them with it
   if (fd >= 0) close(fd);
   ClosePages(*this);
 }
@@ -143,9 +159,11 @@ bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, st
 
 void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts) { html.facts = facts; }
 
+// A directory that MBBS's order names again has its pages already: they
+// are written once, and the index links every row of it to them.
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   html.dir = dir;
-  html.inDir = true;
+  html.inDir = !(dir.number < html.hasPages.size() && html.hasPages[dir.number]);
   ClearRowAnchors(html.anchors);
   ClosePages(html);
   html.pages.clear();
@@ -201,6 +219,7 @@ void HtmlEndDirectory(HtmlWriter& html) {
 
 bool FinishHtml(HtmlWriter& html, std::string& warning) {
   HtmlEndDirectory(html);
+  AdoptPlaced(html);
   if (html.failed) {
     AbandonFolderSet(html.folder);
     return false;
@@ -239,24 +258,63 @@ void Take(HtmlWriter& html, const SectionInfo& section, SinkPart part, const Ren
   if (part == SinkPart::kEnd) HtmlEndDirectory(html);
 }
 
+// A name of the set's own: its pages, its index, its manifest.
+bool OwnPageName(const std::string& name) {
+  if (name == "index.html" || name == kManifestName) return true;
+  unsigned dir = 0;
+  long long page = 0;
+  char rest = 0;
+  return std::sscanf(name.c_str(), "dir-%3u.htm%c", &dir, &rest) == 2 ||
+         std::sscanf(name.c_str(), "dir-%3u-%lld.htm%c", &dir, &page, &rest) == 3;
+}
+
+std::filesystem::path Normal(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path normal = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+  return error ? std::filesystem::path(path).lexically_normal() : normal;
+}
+
+// The host path a name leads to, its folders made or not yet.
+std::string HostPathOf(const std::string& name) {
+  if (const std::string host = ResolveForCreate(name); !host.empty()) return host;
+  if (name.empty() || name[0] == '/') return name;
+  const size_t separator = name.find_last_of("\\/");
+  if (separator == std::string::npos || separator + 1 == name.size()) return "";
+  const std::string folder = HostPathOf(name.substr(0, separator));
+  return folder.empty() ? "" : folder + "/" + name.substr(separator + 1);
+}
+
+// Another output's target directly in the folder is created in the new set
+// (and becomes part of it); one in a subfolder, or named like a page of
+// the set, is refused.
+std::string Place(HtmlWriter& html, const std::string& name, std::string& path) {
+  const std::string host = HostPathOf(name);
+  if (host.empty()) return "";
+  const std::filesystem::path folder = Normal(html.folder.target), target = Normal(host);
+  const std::string base = target.filename().string();
+  if (target.parent_path() == folder) {
+    if (OwnPageName(base)) return "it is named like one of the web pages in " + html.folder.target;
+    path = html.folder.parent + "/" + html.folder.stagingName + "/" + base;
+    html.placed.push_back(base);
+    return "";
+  }
+  const std::string inside = folder.string() + "/";
+  if (target.string().compare(0, inside.size(), inside) == 0)
+    return "it lies in a subfolder of the web folder " + html.folder.target;
+  return "";
+}
+
 std::string Open(const OutputContext& context, OpenOutput& out) {
   auto html = std::make_shared<HtmlWriter>();
-  const std::string folder = context.options.html;
+  const std::string folder = context.name;
   std::string reason;
-  if (!BeginHtml(*html, folder, context.options.htmlPageSize, reason)) {
-    {
-      const ConsoleAlert alert;
-      ConsoleLine();
-      ConsoleLine("Unable to write the web pages into " + folder);
-    }
-    ReportCause("cannot write the web pages into " + folder + ": " + reason);
-    EndProgram(1);
-  }
+  if (!BeginHtml(*html, folder, context.options.htmlPageSize, reason))
+    return "cannot write the web pages into " + folder + ": " + reason;
   html->setFiles = context.webSet;
-  const bool feed = WebSetFilePromised(*context.webSet, kWebSetFeedName);
-  out.head = [html, feed](const RunFacts& facts) {
+  // The other outputs are opened by now: the feed, when one is promised.
+  out.head = [html](const RunFacts& facts) {
     SetHtmlFacts(*html, facts);
-    if (feed) html->facts.webFeed = kWebSetFeedName;
+    if (WebSetFilePromised(*html->setFiles, kWebSetFeedName)) html->facts.webFeed = kWebSetFeedName;
   };
   out.take = [html](const SectionInfo& section, SinkPart part, Rendered& text) { Take(*html, section, part, text); };
   out.finish = [html, folder] {
@@ -267,11 +325,16 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
     if (!warning.empty()) end.warnings.push_back("web pages in " + folder + ": " + warning);
     return end;
   };
+  out.place = [html](const std::string& name, std::string& path) { return Place(*html, name, path); };
   return "";
 }
 
 bool Check(const OutputContext& context) {
-  ConsoleUtf8Line("Web pages go to      : " + context.options.html);
+  std::string reason;
+  if (CheckFolderSet(context.name, reason))
+    ConsoleUtf8Line("Web pages go to      : " + context.name);
+  else
+    ReportWarning("cannot write the web pages into " + context.name + ": " + reason);
   return true;
 }
 
@@ -288,4 +351,5 @@ const OutputRow kWebOutput = {
     .bytesPerRecord = 150,
     .ownThread = true,
     .countsNewFiles = false,
+    .holdsFiles = true,
 };

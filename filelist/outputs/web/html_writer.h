@@ -38,6 +38,7 @@ struct HtmlWriter {
   RowAnchors anchors;                     // the directory's row anchors so far
   std::shared_ptr<WebSetFiles> setFiles;  // what other outputs add to the set
   WritebackQueueHandle writeback;         // finished pages start for the disk in the background
+  std::vector<std::string> placed;        // other outputs' files to be made part of the set
   bool failed = false;
   std::string reason;  // why it failed
   HtmlWriter() = default;
