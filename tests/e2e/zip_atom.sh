@@ -176,6 +176,17 @@ ids "$redated/feed.atom" | grep QUAKE >"$work/quake-new"
 [ "$(ids "$b/feed.atom" | grep -v QUAKE)" = "$(ids "$redated/feed.atom" | grep -v QUAKE)" ] ||
   fail "the other files' ids changed with the re-dated one"
 
+# An archive or a feed that cannot be created is a warning: the FILELIST is
+# written, --strict gives status 3.
+veska "$b" missing --zip "$work/no/such/FILELIST.ZIP" --atom "$work/no/such/new.atom"
+status=$?
+[ $status = 0 ] || fail "an uncreatable archive and feed: exit status $status"
+grep -q "cannot create ZIP archive $work/no/such/FILELIST.ZIP" "$work/missing.err" &&
+  grep -q "cannot create Atom feed $work/no/such/new.atom" "$work/missing.err" ||
+  fail "an uncreatable archive and feed: no warnings: $(cat "$work/missing.err")"
+veska "$b" strict --strict --zip "$work/no/such/FILELIST.ZIP"
+[ $? = 3 ] || fail "an uncreatable archive with --strict: not status 3"
+
 # A board of 100,000 records: the newest thousand, links included.
 big=$work/big
 "$build/qz-mkboard" --generate 100000 --seed 3 "$big/board" >/dev/null || fail "qz-mkboard --generate"
