@@ -59,11 +59,6 @@ void BuildBatch(const SectionWay& way, const SortedList& list, size_t first, siz
   }
 }
 
-struct Batch {
-  SectionPiece section;
-  bool endReached = false;
-};
-
 }  // namespace
 
 void WriteLargeDirectory(const SectionWay& way, const DirRecords& records, SectionWriter& writer) {
@@ -81,12 +76,13 @@ void WriteLargeDirectory(const SectionWay& way, const DirRecords& records, Secti
 void WriteSortedRecords(const SectionWay& way, SortedList& list, SectionWriter& writer) {
   OrderSortedList(list);
   const size_t count = SortedCount(list);
-  ReadPartsInOrder<Batch>((count + kRecordsPerBatch - 1) / kRecordsPerBatch, PartsAheadFor(way.outputs, kBatchesAhead),
-                          [&](size_t b, Batch& batch) {
-                            const size_t first = b * kRecordsPerBatch;
-                            BuildBatch(way, list, first, std::min(kRecordsPerBatch, count - first), batch.section);
-                          },
-                          [&](size_t, Batch& batch) { WritePiece(writer, batch.section); });
+  ReadPartsInOrder<SectionPiece>((count + kRecordsPerBatch - 1) / kRecordsPerBatch,
+                                 PartsAheadFor(way.outputs, kBatchesAhead),
+                                 [&](size_t b, SectionPiece& batch) {
+                                   const size_t first = b * kRecordsPerBatch;
+                                   BuildBatch(way, list, first, std::min(kRecordsPerBatch, count - first), batch);
+                                 },
+                                 [&](size_t, SectionPiece& batch) { WritePiece(writer, batch); });
   NewSortedList(list);
   list.keys.shrink_to_fit();
   list.recordNumbers.shrink_to_fit();

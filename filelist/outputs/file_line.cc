@@ -137,17 +137,3 @@ void AppendFileLine(const ListedRecord& f, uint16_t publicConf, Text& out) {
   out.append(assembled + length - 2, 2);
   out.append(assembled, length - 2);
 }
-
-void AppendFileLine(const FildirRecord& record, uint16_t publicConf, Text& out) {
-  AppendFileLine(ListedRecordOf(record), publicConf, out);
-}
-
-void AppendFileLineOfRaw(const uint8_t* raw, uint16_t publicConf, Text& out) {
-  AppendFileLine(ListedRecordOfRaw(raw, 0), publicConf, out);
-}
-
-Text BuildFileLine(const FildirRecord& record, uint16_t publicConf) {
-  Text line;
-  AppendFileLine(record, publicConf, line);
-  return line;
-}

@@ -6,14 +6,8 @@
 #include "shared/fildir_record.h"
 #include "shared/text.h"
 
-// The line as written (without CR LF): a blank, the two-character mark
-// ("I" for a file with a mark word other than FFFF, "*" for a file outside
-// the public conference), name, date, size in K, downloads and description.
-// At most 80 characters.
-Text BuildFileLine(const FildirRecord& record, uint16_t publicConf);
-// The same line appended to out, for writers that reuse one buffer.
-void AppendFileLine(const FildirRecord& record, uint16_t publicConf, Text& out);
-// The same from the fields a sink sees.
+// The line as written (without CR LF), appended to out: a blank, the
+// two-character mark ("I" for a file with a mark word other than FFFF, "*"
+// for a file outside the public conference), name, date, size in K,
+// downloads and description. At most 80 characters.
 void AppendFileLine(const ListedRecord& record, uint16_t publicConf, Text& out);
-// The same from a raw 256-byte FILDIR record, read in place.
-void AppendFileLineOfRaw(const uint8_t* raw, uint16_t publicConf, Text& out);

@@ -92,8 +92,6 @@ void AppendJsonEntry(std::string& out, const ListedFile& file) {
   out += file.isNew ? ",\"new\":true}" : ",\"new\":false}";
 }
 
-void AppendJsonDirEnd(std::string& out) { out += "]}"; }
-
 namespace {
 
 void Write(JsonWriter& json, std::string_view text) { RenditionWrite(json.out, text); }
@@ -106,6 +104,12 @@ void BeginDirectory(JsonWriter& json, std::string_view start) {
   Write(json, start);
   json.entries = 0;
   json.inDir = true;
+}
+
+void JsonEndDirectory(JsonWriter& json) {
+  if (!json.inDir) return;
+  Write(json, "]}");
+  json.inDir = false;
 }
 
 void AddEntries(JsonWriter& json, const Rendered& entries) {
@@ -149,25 +153,6 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
 }
 
 }  // namespace
-
-void JsonBeginDirectory(JsonWriter& json, const ListedDir& dir) {
-  std::string text;
-  AppendJsonDirStart(text, dir);
-  BeginDirectory(json, text);
-}
-
-void JsonAddFile(JsonWriter& json, const ListedFile& file) {
-  Rendered entry;
-  AppendJsonEntry(entry.text, file);
-  entry.rows = 1;
-  AddEntries(json, entry);
-}
-
-void JsonEndDirectory(JsonWriter& json) {
-  if (!json.inDir) return;
-  Write(json, "]}");
-  json.inDir = false;
-}
 
 bool FinishJson(JsonWriter& json) {
   JsonEndDirectory(json);

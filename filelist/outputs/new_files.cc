@@ -1,22 +1,18 @@
+// The new-files list: a second FILELIST of the same layout and settings
+// holding only the files dated within the last N days (the last-month rule
+// with an N-day cut-off, board/file_dates.h). Its summary and section
+// headers count only what it lists; its totals block is the whole file
+// database's, as in the FILELIST. An output row (kNewFilesOutput) made of
+// the FILELIST's renderers.
 #include "filelist/outputs/new_files.h"
 
 #include <memory>
 
+#include "filelist/board/file_dates.h"
 #include "filelist/outputs/file_line.h"
 #include "filelist/outputs/filelist_head.h"
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/rendition_file.h"
-
-int32_t NewFilesCutOff(const LocalDateTime& now, int days) {
-  const CalendarDate then = AddDays({now.year, now.month, now.day}, -days);
-  return PackDosDateTime(then.year, then.month, then.day, now.hour, now.minute, now.second);
-}
-
-bool IsNewFile(const FildirRecord& record, int32_t cutOff) { return PackedFileDate(record) >= cutOff; }
-
-bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff) {
-  return PackedFileDate(day, month, year) >= cutOff;
-}
 
 // The header counts the directory's new files.
 void RenderNewFilesBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {

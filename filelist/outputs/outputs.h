@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "filelist/outputs/output_row.h"
-#include "filelist/work/lane.h"
+#include "shared/lane.h"
 
 struct Output {
   const OutputRow* row = nullptr;

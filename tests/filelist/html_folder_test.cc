@@ -54,6 +54,16 @@ ListedFile File(int i, const std::string& description = "A file") {
   return f;
 }
 
+void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
+  Rendered row;
+  size_t anchorEnd = 0;
+  AppendFileRow(row.text, file, &anchorEnd);
+  row.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
+  row.rows = 1;
+  row.rowEnds.push_back(static_cast<uint32_t>(row.text.size()));
+  HtmlAddRows(html, row);
+}
+
 // Writes directory 2 with `files` files and directory 0 with one into folder.
 bool WriteSet(const std::string& folder, int files, int64_t pageSize, std::string& reason,
               const std::string& description = "A file") {

@@ -15,6 +15,7 @@
 #include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/dospath.h"
+#include "shared/write_all.h"
 
 namespace {
 
@@ -27,18 +28,6 @@ void Fail(HtmlWriter& html, const std::string& reason) {
   if (html.failed) return;
   html.failed = true;
   html.reason = reason;
-}
-
-bool WriteAll(int fd, const char* data, size_t size, int64_t offset) {
-  while (size > 0) {
-    const ssize_t n = offset >= 0 ? pwrite(fd, data, size, offset) : write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    if (offset >= 0) offset += n;
-  }
-  return true;
 }
 
 void Flush(HtmlWriter& html) {
@@ -167,16 +156,6 @@ void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   ClearRowAnchors(html.anchors);
   ClosePages(html);
   html.pages.clear();
-}
-
-void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
-  Rendered row;
-  size_t anchorEnd = 0;
-  AppendFileRow(row.text, file, &anchorEnd);
-  row.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
-  row.rows = 1;
-  row.rowEnds.push_back(static_cast<uint32_t>(row.text.size()));
-  HtmlAddRows(html, row);
 }
 
 // The pages are split between rows, where the render step says they end.

@@ -52,7 +52,6 @@ struct HtmlWriter {
 bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, std::string& reason);
 void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts);
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir);
-void HtmlAddFile(HtmlWriter& html, const ListedFile& file);
 // Rows made by AppendFileRow, as they come, each ending where rows.rowEnds
 // says; the anchor of a name met again in the directory gets its number.
 void HtmlAddRows(HtmlWriter& html, const Rendered& rows);
