@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr size_t kSpoolPiece = 1 << 20;
+constexpr size_t kSpoolPiece = 1 << 16;
 
 std::string_view LastName(std::string_view path) {
   const size_t cut = path.find_last_of("\\/:");
@@ -210,6 +210,8 @@ bool FinishFilelistZip(FilelistZip& out, std::string_view comment) {
 namespace {
 
 constexpr size_t kPieceLength = 4;
+// The deflate is slower than the loop: a short queue keeps it busy.
+constexpr size_t kZipLaneBytesAhead = 1u << 20;
 
 // Renders into out.text behind a length, put in once the text is there.
 template <typename Render>
@@ -331,4 +333,5 @@ const OutputRow kZipOutput = {
     .ownThread = true,
     .countsNewFiles = false,
     .holdsFiles = false,
+    .laneBytesAhead = kZipLaneBytesAhead,
 };
