@@ -1,5 +1,8 @@
-#include "filelist/outputs/filelist_output.h"
-
+// The FILELIST as an output row: created where the configuration says
+// (the run stops when it cannot be), its head, a header block and a file
+// line per record in each section (CR LF after each line), its tail. The
+// UTF-8 text is its text converted; the new-files list is built from its
+// line builders.
 #include <memory>
 
 #include "filelist/outputs/file_line.h"
@@ -70,8 +73,6 @@ bool CheckFilelist(const OutputContext& context) {
   return false;
 }
 
-}  // namespace
-
 void RenderFilelistBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
   AppendCrLfLines(out.text, SectionHeaderLines(rules.extended, *section.name, *section.stats));
 }
@@ -84,6 +85,8 @@ void RenderFilelistRecords(const RenderRules& rules, const ListedRecord* records
   out.rows += count;
 }
 
+}  // namespace
+
 const OutputRow kFilelistOutput = {
     .name = "FILELIST",
     .target = nullptr,
@@ -92,6 +95,8 @@ const OutputRow kFilelistOutput = {
     .begin = RenderFilelistBegin,
     .records = RenderFilelistRecords,
     .end = nullptr,
+    .from = nullptr,
+    .convert = nullptr,
     .bytesPerRecord = 80,
     .ownThread = false,
     .countsNewFiles = false,
