@@ -34,8 +34,9 @@ if [ "$task" = cross ] && [ -z "${BUILD_DIR:-}" ] && [ "$(id -u)" = 0 ] && comma
 fi
 BUILD_DIR=${BUILD_DIR:-build${arch:+-$arch}}
 
-# Building the two programs and the board writer needs only these.
-PROGRAM_PACKAGES="g++ cmake make libncurses-dev"
+# Building the two programs and the board writer needs only these (minizip
+# and zlib write the zipped FILELIST; pkg-config finds minizip).
+PROGRAM_PACKAGES="g++ cmake make pkg-config libncurses-dev libminizip-dev zlib1g-dev"
 # The Debian package: dpkg-shlibdeps (dpkg-dev), which CPack runs through file.
 PACKAGE_PACKAGES="dpkg-dev file"
 # The test suite: GoogleTest, tmux for the terminal tests, groff and man for
@@ -43,19 +44,20 @@ PACKAGE_PACKAGES="dpkg-dev file"
 # GNU time, setpriv (util-linux) for the tests run as nobody, lintian and
 # systemd-analyze for the package and its units, strace for the system calls
 # a run makes (the unit's filter, the web set's syncs), python3 and tidy to
-# check the JSON and HTML renditions (the browser test also wants chromium,
-# which is large: .ci/run installs it; without it that test is skipped).
+# check the JSON and HTML renditions, unzip and python3-feedparser to check
+# the zipped FILELIST and the Atom feed (the browser test also wants
+# chromium, which is large: .ci/run installs it; without it that test is
+# skipped).
 TEST_PACKAGES="$PROGRAM_PACKAGES $PACKAGE_PACKAGES libgtest-dev tmux groff-base man-db clang libclang-rt-14-dev
-  time util-linux lintian systemd strace python3 tidy"
+  time util-linux lintian systemd strace python3 tidy unzip python3-feedparser"
 
 # A cross build (cmake/ARCH.cmake): Debian's cross compilers, the target's
 # libraries from its multiarch packages (ARCH added with dpkg
 # --add-architecture), qemu-user to run the programs and tests, and the
 # host's tools for the tests and the package (lintian checks it). A library
-# a feature adds goes into CROSS_LIBRARIES as well as into PROGRAM_PACKAGES
-# (for a ZIP output: libminizip-dev and zlib1g-dev).
-CROSS_LIBRARIES="libncurses-dev libgtest-dev libstdc++6"
-CROSS_HOST_PACKAGES="cmake make $PACKAGE_PACKAGES qemu-user tmux groff-base man-db time util-linux procps lintian python3 tidy"
+# a feature adds goes into CROSS_LIBRARIES as well as into PROGRAM_PACKAGES.
+CROSS_LIBRARIES="libncurses-dev libgtest-dev libstdc++6 libminizip-dev zlib1g-dev"
+CROSS_HOST_PACKAGES="cmake make pkg-config $PACKAGE_PACKAGES qemu-user tmux groff-base man-db time util-linux procps lintian python3 tidy unzip python3-feedparser"
 
 case "$task" in
   test|build) packages=$TEST_PACKAGES testing=ON ;;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "filelist/board/listed_record.h"
 #include "filelist/outputs/output_options.h"
 #include "filelist/outputs/rendition.h"
+#include "filelist/outputs/web/web_set_files.h"
 #include "shared/text.h"
 
 // The directory a section lists: its figures for the header, and those of
@@ -38,6 +40,9 @@ struct Rendered {
   Text text;
   size_t rows = 0;
   std::vector<uint32_t> rowEnds;
+  // Filled by renderers whose rows carry an anchor (the web pages): where
+  // each row's anchor ends, for the number a name met again gets there.
+  std::vector<uint32_t> anchorEnds;
 };
 
 inline bool RenderedEmpty(const Rendered& r) { return r.text.empty() && r.rows == 0; }
@@ -45,14 +50,18 @@ inline void ClearRendered(Rendered& r) {
   r.text.clear();
   r.rows = 0;
   r.rowEnds.clear();
+  r.anchorEnds.clear();
 }
 
 // What the render functions are given (the same for every output).
 struct RenderRules {
   bool extended = false;  // the FILELIST's layout
   uint16_t publicConf = 0;
-  bool newMarks = false;  // --new-days given
-  int32_t newCutOff = 0;  // a file dated no earlier is new
+  bool newMarks = false;    // --new-days given
+  int32_t newCutOff = 0;    // a file dated no earlier is new
+  bool newCounted = false;  // the run counts new files: newCutOff holds
+  LocalDateTime created{};  // the run's time of creation
+  int newDays = 7;          // --new-days
 };
 
 // The facts of a listed record as the web pages and the JSON show them.
@@ -69,6 +78,8 @@ struct OutputContext {
   // place in the new set of a folder output that holds it.
   std::string name;
   std::string path;
+  // What the outputs opened with this context add to the web set.
+  std::shared_ptr<WebSetFiles> webSet = std::make_shared<WebSetFiles>();
 };
 
 // What an output says when it is finished: its warnings (whole cause
@@ -120,4 +131,8 @@ struct OutputRow {
   // A folder of files: opened before the other outputs (which it may
   // hold, see place) and finished after them.
   bool holdsFiles;
+  // At most about this many bytes wait on its lane; 0: kLaneBytesAhead. An
+  // output slower than the loop (the archive's deflate) keeps the queue
+  // full, so it is given a short one.
+  size_t laneBytesAhead = 0;
 };

@@ -49,6 +49,7 @@ struct RunFacts {
   std::vector<ListedDir> newSummary;  // the same with their new files' figures (the new-files list's)
   bool newMarks = false;              // --new-days given
   int newDays = 0;
+  std::string webFeed;  // the web set's Atom feed, named in every page's head; empty: none
 };
 
 // The date as YYYY-MM-DD.

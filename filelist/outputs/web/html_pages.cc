@@ -4,6 +4,7 @@
 
 #include "filelist/outputs/listing_head.h"
 #include "filelist/outputs/web/html_text.h"
+#include "filelist/outputs/web/row_anchor.h"
 
 namespace {
 
@@ -39,13 +40,19 @@ const char kFilterScript[] =
     "f.addEventListener('input',function(){var q=f.value.toLowerCase(),r=t.tBodies[0].rows;"
     "for(var i=0;i<r.length;i++)r[i].hidden=q!==''&&r[i].textContent.toLowerCase().indexOf(q)<0;});})();";
 
-std::string PageHead(const std::string& titleHtml) {
+// With a feed in the set, every page names it, so that a feed reader finds
+// it from any page.
+std::string PageHead(const std::string& titleHtml, const RunFacts& facts) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"color-scheme\" content=\"light dark\">\n<title>";
   out += titleHtml;
-  out += "</title>\n<style>\n";
+  out += "</title>\n";
+  if (!facts.webFeed.empty())
+    out += "<link rel=\"alternate\" type=\"application/atom+xml\" title=\"New files of " + HtmlText(facts.bbsName) +
+           "\" href=\"" + HtmlText(facts.webFeed) + "\">\n";
+  out += "<style>\n";
   out += kStyle;
   out += "</style>\n</head>\n<body>\n";
   return out;
@@ -90,7 +97,7 @@ std::string DirPageName(unsigned dir, int64_t page) {
 std::string DirPageStart(const RunFacts& facts, const ListedDir& dir, int64_t page) {
   std::string title = "Directory: " + HtmlText(dir.name) + " \u2013 " + HtmlText(facts.bbsName);
   if (page > 1) title += " (page " + std::to_string(page) + ")";
-  std::string out = PageHead(title);
+  std::string out = PageHead(title, facts);
   out += "<header>\n<p><a href=\"index.html\">" + HtmlText(facts.bbsName) +
          "</a></p>\n<h1>Directory: " + HtmlText(dir.name) + "</h1>\n<p>" + Figures(dir.stats) + "</p>\n</header>\n";
   return out;
@@ -99,8 +106,11 @@ std::string DirPageStart(const RunFacts& facts, const ListedDir& dir, int64_t pa
 // The cells' end tags are left out where HTML5 lets a row do without them,
 // and the columns are styled by their place instead of a class on each
 // cell: a row is about half the bytes.
-void AppendFileRow(std::string& out, const ListedFile& file) {
-  out += "<tr><td>";
+void AppendFileRow(std::string& out, const ListedFile& file, size_t* anchorEnd) {
+  out += "<tr id=\"";
+  AppendRowAnchorBase(out, file.name);
+  if (anchorEnd != nullptr) *anchorEnd = out.size();
+  out += "\"><td>";
   AppendHtmlText(out, file.name);
   if (file.privateFile) out += "<span class=\"mark\">private</span>";
   if (file.isNew) out += "<span class=\"mark\">new</span>";
@@ -147,7 +157,7 @@ std::string DirPageNav(unsigned dir, int64_t page, int64_t pages) {
 
 std::string IndexPage(const RunFacts& facts, const std::vector<bool>& hasPages) {
   const std::string board = HtmlText(facts.bbsName);
-  std::string out = PageHead("Files of " + board);
+  std::string out = PageHead("Files of " + board, facts);
   out += "<header>\n<h1>" + board + "</h1>\n" + CreatedLine(facts) + "</header>\n<main>\n";
   if (!facts.logoLines.empty()) {
     out += "<pre class=\"logo\">";

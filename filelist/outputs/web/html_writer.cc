@@ -114,6 +114,14 @@ void PutNavigation(HtmlWriter& html) {
   ClosePages(html);
 }
 
+// A whole file of the set, made at once.
+void WriteSetFile(HtmlWriter& html, const std::string& name, std::string_view bytes) {
+  int fd = -1;
+  if (!CreatePage(html, name, fd)) return;
+  if (!WriteAll(fd, bytes.data(), bytes.size(), -1)) Fail(html, name + " cannot be written: " + std::strerror(errno));
+  close(fd);
+}
+
 // The files other outputs wrote into the set become its own (its manifest
 // lists them) once they are there.
 void AdoptPlaced(HtmlWriter& html) {
@@ -146,6 +154,7 @@ void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts) { html.facts = facts;
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   html.dir = dir;
   html.inDir = !(dir.number < html.hasPages.size() && html.hasPages[dir.number]);
+  ClearRowAnchors(html.anchors);
   ClosePages(html);
   html.pages.clear();
 }
@@ -158,7 +167,19 @@ void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
     if (html.fd < 0) OpenPage(html);
     if (html.failed) return;
     const size_t take = std::min<size_t>(rows.rows - row, static_cast<size_t>(html.pageSize - html.rowsOnPage));
-    row += take;
+    const size_t last = row + take;
+    for (; row < last && row < rows.anchorEnds.size(); ++row) {
+      const size_t start = row == 0 ? 0 : rows.rowEnds[row - 1];
+      const size_t anchorEnd = rows.anchorEnds[row];
+      const std::string_view base =
+          std::string_view(rows.text).substr(start + kFileRowAnchorAt, anchorEnd - start - kFileRowAnchorAt);
+      const uint32_t number = NextRowAnchorNumber(html.anchors, base);
+      if (number == 0) continue;
+      Put(html, std::string_view(rows.text).substr(at, anchorEnd - at));
+      Put(html, "-" + std::to_string(number));
+      at = anchorEnd;
+    }
+    row = last;
     const size_t end = rows.rowEnds[row - 1];
     Put(html, std::string_view(rows.text).substr(at, end - at));
     html.rowsOnPage += static_cast<int64_t>(take);
@@ -190,6 +211,8 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
       Fail(html, std::string("index.html cannot be written: ") + std::strerror(errno));
     close(fd);
   }
+  if (html.setFiles)
+    for (const WebSetFile& file : AwaitWebSetFiles(*html.setFiles)) WriteSetFile(html, file.name, file.bytes);
   html.writeback.reset();  // every page's writeback started before the commit syncs them
   std::string reason;
   if (!html.failed && !CommitFolderSet(html.folder, reason, warning)) Fail(html, reason);
@@ -201,7 +224,9 @@ namespace {
 
 void RenderRows(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
   for (size_t i = 0; i < count; ++i) {
-    AppendFileRow(out.text, ListedFileOf(records[i], rules));
+    size_t anchorEnd = 0;
+    AppendFileRow(out.text, ListedFileOf(records[i], rules), &anchorEnd);
+    out.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
     out.rowEnds.push_back(static_cast<uint32_t>(out.text.size()));
   }
   out.rows += count;
@@ -265,7 +290,12 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
   std::string reason;
   if (!BeginHtml(*html, folder, context.options.htmlPageSize, reason))
     return "cannot write the web pages into " + folder + ": " + reason;
-  out.head = [html](const RunFacts& facts) { SetHtmlFacts(*html, facts); };
+  html->setFiles = context.webSet;
+  // The other outputs are opened by now: the feed, when one is promised.
+  out.head = [html](const RunFacts& facts) {
+    SetHtmlFacts(*html, facts);
+    if (WebSetFilePromised(*html->setFiles, kWebSetFeedName)) html->facts.webFeed = kWebSetFeedName;
+  };
   out.take = [html](const SectionInfo& section, SinkPart part, Rendered& text) { Take(*html, section, part, text); };
   out.finish = [html, folder] {
     OutputEnd end;

@@ -4,6 +4,7 @@
 // failure the writer takes no more and the folder stays as it was.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "filelist/outputs/output_row.h"
 #include "filelist/outputs/rendition.h"
 #include "filelist/outputs/web/folder_swap.h"
+#include "filelist/outputs/web/row_anchor.h"
+#include "filelist/outputs/web/web_set_files.h"
 #include "shared/writeback_queue.h"
 
 struct HtmlPage {
@@ -32,8 +35,10 @@ struct HtmlWriter {
   std::string pending;  // written to fd when it grows large, and at the page's end
   int64_t written = 0;  // bytes of the page already given to fd
   int64_t rowsOnPage = 0;
-  WritebackQueueHandle writeback;   // finished pages start for the disk in the background
-  std::vector<std::string> placed;  // other outputs' files to be made part of the set
+  RowAnchors anchors;                     // the directory's row anchors so far
+  std::shared_ptr<WebSetFiles> setFiles;  // what other outputs add to the set
+  WritebackQueueHandle writeback;         // finished pages start for the disk in the background
+  std::vector<std::string> placed;        // other outputs' files to be made part of the set
   bool failed = false;
   std::string reason;  // why it failed
   HtmlWriter() = default;
@@ -47,9 +52,11 @@ struct HtmlWriter {
 bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, std::string& reason);
 void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts);
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir);
-// Rows made by AppendFileRow, as they come, each ending where rows.rowEnds says.
+// Rows made by AppendFileRow, as they come, each ending where rows.rowEnds
+// says; the anchor of a name met again in the directory gets its number.
 void HtmlAddRows(HtmlWriter& html, const Rendered& rows);
 void HtmlEndDirectory(HtmlWriter& html);
-// The index, then the swap. False with html.reason when anything failed;
+// The index and the files other outputs add, then the swap. False with
+// html.reason when anything failed;
 // warning names what of the old set could not be removed.
 bool FinishHtml(HtmlWriter& html, std::string& warning);
