@@ -4,6 +4,7 @@
 // new set takes no more from the old folder than its owner may give, and
 // what killed runs left beside it is removed while anything else is kept.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -355,13 +356,19 @@ TEST(HtmlFolder, TheNewSetTakesNoMoreThanTheOldFolderGives) {
 // A run killed while it writes: its folder beside the target, marked as its
 // own, with the pages written so far, left as SIGKILL leaves it (the
 // process ends without removing anything). Returns that folder's name.
-std::string LeaveKilledRun(const TempDir& dir) {
+std::string LeaveKilledRun(const TempDir& dir, const std::string& placed = "") {
   const std::vector<std::string> before = Entries(dir.path);
   const pid_t child = fork();
   if (child == 0) {
     auto* html = new HtmlWriter;  // never destroyed: nothing is cleaned up
     std::string reason;
     if (!BeginHtml(*html, dir.Path("web"), 2, reason)) _exit(1);
+    if (!placed.empty()) {  // another output's file, made in the set by that output
+      NoteSetFile(html->folder, placed);
+      const int fd = openat(html->folder.stagingFd, placed.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0 || write(fd, "{}", 2) != 2) _exit(1);
+      close(fd);
+    }
     SetHtmlFacts(*html, Facts());
     HtmlBeginDirectory(*html, Facts().summary[0]);
     for (int i = 1; i <= 5; ++i) HtmlAddFile(*html, File(i));
@@ -390,6 +397,9 @@ TEST(HtmlFolder, WhatKilledRunsLeftIsRemovedAndAnythingElseKept) {
     std::string note;  // on standard error, after the leftover's path
   } cases[] = {
       {"a killed run's new set", [](const TempDir& dir) { return LeaveKilledRun(dir); }, true,
+       ", left by a run that did not finish"},
+      {"a killed run's new set holding another output's file",
+       [](const TempDir& dir) { return LeaveKilledRun(dir, "files.json"); }, true,
        ", left by a run that did not finish"},
       {"an old set renamed aside, the run killed before it was removed",
        [](const TempDir& dir) {

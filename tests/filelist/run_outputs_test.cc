@@ -168,9 +168,10 @@ TEST_F(RunOutputsTest, TheFeedIsPartOfTheWebSet) {
     std::string atom;
     std::vector<std::string> entries;
   } cases[] = {
-      {dir_.Path("feed.xml"), {".qz-manifest", "dir-000.html", "dir-001.html", "index.html", "new.atom"}},
-      {Web() + "/new.atom", {".qz-manifest", "dir-000.html", "dir-001.html", "index.html", "new.atom"}},
-      {Web() + "/files.atom", {".qz-manifest", "dir-000.html", "dir-001.html", "files.atom", "index.html", "new.atom"}},
+      {dir_.Path("feed.xml"), {".qz-manifest", ".qz-run", "dir-000.html", "dir-001.html", "index.html", "new.atom"}},
+      {Web() + "/new.atom", {".qz-manifest", ".qz-run", "dir-000.html", "dir-001.html", "index.html", "new.atom"}},
+      {Web() + "/files.atom",
+       {".qz-manifest", ".qz-run", "dir-000.html", "dir-001.html", "files.atom", "index.html", "new.atom"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.atom);

@@ -29,6 +29,8 @@ constexpr size_t kNamesPerThread = 32;  // fewer names than this take no more th
 // commits and the disk's cache flushes.
 constexpr size_t kSyncingThreads = 32;
 constexpr char kMarkerText[] = "A folder of web pages of qz-veska\n";
+// The most of a marker read back: the names of a run's files, a line each.
+constexpr off_t kMostMarkerBytes = 64 << 20;
 // The most a set's folder and files give: nothing written by group or others.
 constexpr mode_t kSetBits = 0755;
 
@@ -379,6 +381,20 @@ bool MarkStagingFolder(FolderSet& set) {
   return true;
 }
 
+// The names a run noted in its marker (one a line after the marker's own
+// text): the files it made in its folder besides the pages.
+std::set<std::string> NotedNames(int markerFd) {
+  std::set<std::string> names;
+  struct stat st {};
+  if (fstat(markerFd, &st) != 0 || st.st_size <= 0 || st.st_size > kMostMarkerBytes) return names;
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  const ssize_t got = pread(markerFd, text.data(), text.size(), 0);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    names.insert(text.substr(start, end - start));
+  return names;
+}
+
 // What a killed run left beside the target, kept: said on standard error.
 void KeepLeftover(const FolderSet& set, const std::string& name, const std::string& why) {
   ReportCause(set.target + ": kept " + JoinPath(set.parent, name) + ", though named as a run's own folder: " + why);
@@ -387,11 +403,12 @@ void KeepLeftover(const FolderSet& set, const std::string& name, const std::stri
 // Why the leftover at dirFd (marked, its marker locked by this run) may not
 // be removed: an entry that is no file a run writes, or not a regular file
 // of the running user. Empty when it may; names gets its entries.
-std::string LeftoverContentFault(int dirFd, std::vector<std::string>& names) {
+std::string LeftoverContentFault(int dirFd, int markerFd, std::vector<std::string>& names) {
   if (!ListFolder(dirFd, names)) return "it cannot be read: " + ErrorText(errno);
+  const std::set<std::string> noted = NotedNames(markerFd);
   for (const std::string& name : names) {
     struct stat st {};
-    if (!RunFileName(name)) return "it holds " + name + ", which no run writes";
+    if (!RunFileName(name) && noted.count(name) == 0) return "it holds " + name + ", which no run writes";
     if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return "it cannot be read: " + ErrorText(errno);
     if (!S_ISREG(st.st_mode) || st.st_uid != geteuid())
       return "it holds " + name + ", which is not a file of the running user";
@@ -429,7 +446,7 @@ void CleanLeftover(const FolderSet& set, const std::string& name) {
     return;
   }
   std::vector<std::string> names;
-  const std::string fault = LeftoverContentFault(dirFd, names);
+  const std::string fault = LeftoverContentFault(dirFd, markerFd, names);
   if (!fault.empty()) {
     close(markerFd);
     close(dirFd);
@@ -569,7 +586,16 @@ int CreateSetFile(FolderSet& set, const std::string& name, std::string& reason) 
     return -1;
   }
   set.written.push_back(name);
+  NoteSetFile(set, name);
   return fd;
+}
+
+void NoteSetFile(FolderSet& set, const std::string& name) {
+  if (set.markerFd < 0) return;
+  // A name the marker misses only keeps a killed run's folder, for the
+  // sysop to remove: nothing else depends on the note.
+  const std::string line = name + "\n";
+  if (write(set.markerFd, line.data(), line.size()) < 0) return;
 }
 
 bool CommitFolderSet(FolderSet& set, std::string& reason, std::string& warning) {

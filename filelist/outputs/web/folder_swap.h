@@ -50,8 +50,13 @@ struct FolderSet {
 bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reason);
 // The same checks, and nothing made: true when BeginFolderSet would begin.
 bool CheckFolderSet(const std::string& target, std::string& reason);
-// A new file of the set, open for writing; -1 with a reason.
+// A new file of the set, open for writing; -1 with a reason. Its name is
+// noted in the set's marker (NoteSetFile).
 int CreateSetFile(FolderSet& set, const std::string& name, std::string& reason);
+// Notes in the new set's marker that name is a file of this run (one that
+// another output creates in the set itself), so that a later run removes
+// it with the rest when this one is killed before it ends.
+void NoteSetFile(FolderSet& set, const std::string& name);
 // Writes the manifest, syncs every file of the set (on several threads at
 // once, which share the disk's journal commits), gives the new folder the
 // old one's owner and group (when the old one belongs to root or the

@@ -276,6 +276,7 @@ std::string Place(HtmlWriter& html, const std::string& name, std::string& path) 
     if (OwnPageName(base)) return "it is named like one of the web pages in " + html.folder.target;
     path = html.folder.parent + "/" + html.folder.stagingName + "/" + base;
     html.placed.push_back(base);
+    NoteSetFile(html.folder, base);
     return "";
   }
   const std::string inside = folder.string() + "/";
