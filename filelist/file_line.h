@@ -17,3 +17,13 @@ void AppendFileLine(const FildirRecord& record, uint16_t publicConf, Text& out);
 void AppendFileLine(const ListedRecord& record, uint16_t publicConf, Text& out);
 // The same from a raw 256-byte FILDIR record, read in place.
 void AppendFileLineOfRaw(const uint8_t* raw, uint16_t publicConf, Text& out);
+
+// The date a day count of the file line stands for, with its full year
+// (Date_Of_Day_Number's arithmetic); the count 0 is shown blank.
+struct DayOfCount {
+  int32_t year, month, day;
+};
+DayOfCount DateOfDayNumber(uint16_t dayNumber);
+// The day count whose date the line shows for the stored date bytes (a day
+// or month of 100 or more taken the long way, through the date text).
+uint16_t FileLineDayNumber(uint8_t day, uint8_t month, uint8_t year);

@@ -16,15 +16,24 @@ void PutLines(NewFilesList& list, const std::vector<Text>& lines) {
 
 }  // namespace
 
-int32_t NewFilesCutOff(const LocalDateTime& now, int days) {
+NewFilesWindow NewFilesCutOff(const LocalDateTime& now, int days) {
   const CalendarDate then = AddDays({now.year, now.month, now.day}, -days);
-  return PackDosDateTime(then.year, then.month, then.day, now.hour, now.minute, now.second);
+  return {PackDosDateTime(then.year, then.month, then.day, now.hour, now.minute, now.second),
+          PackDosDateTime(now.year, now.month, now.day, 0, 0, 0)};
 }
 
-bool IsNewFile(const FildirRecord& record, int32_t cutOff) { return PackedFileDate(record) >= cutOff; }
+namespace {
 
-bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff) {
-  return PackedFileDate(day, month, year) >= cutOff;
+bool InWindow(int32_t packed, const NewFilesWindow& cutOff) { return packed >= cutOff.from && packed <= cutOff.today; }
+
+}  // namespace
+
+bool IsNewFile(const FildirRecord& record, const NewFilesWindow& cutOff) {
+  return InWindow(PackedFileDate(record), cutOff);
+}
+
+bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, const NewFilesWindow& cutOff) {
+  return InWindow(PackedFileDate(day, month, year), cutOff);
 }
 
 std::vector<Text> NewListHeadLines(const RunFacts& facts, const std::vector<Text>& logoBlock) {

@@ -17,13 +17,18 @@
 constexpr int kDefaultNewDays = 7;
 constexpr int kMaxNewDays = 36500;
 
-// The moment N days before now, packed as a file date is: a file is new when
-// its date is not before it, so, as with the last month, a file dated on the
-// cut-off day itself is new only when the run starts at midnight.
-int32_t NewFilesCutOff(const LocalDateTime& now, int days);
-bool IsNewFile(const FildirRecord& record, int32_t cutOff);
+// The moment N days before now and today's date, packed as a file date is:
+// a file is new when its date is not before the first (so, as with the last
+// month, a file dated on the cut-off day itself is new only when the run
+// starts at midnight) and not after today: a file dated ahead of the clock
+// is never new.
+struct NewFilesWindow {
+  int32_t from = 0, today = 0;
+};
+NewFilesWindow NewFilesCutOff(const LocalDateTime& now, int days);
+bool IsNewFile(const FildirRecord& record, const NewFilesWindow& cutOff);
 // The same from the stored date bytes.
-bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, int32_t cutOff);
+bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, const NewFilesWindow& cutOff);
 
 struct NewFilesList {
   RenditionFile out;

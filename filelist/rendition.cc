@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "filelist/file_line.h"
+
 namespace {
 
 // Days since 1 March of year 0 of the proleptic Gregorian calendar and back.
@@ -30,25 +32,19 @@ CalendarDate DateOfDays(int64_t days) {
   return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 
-bool LeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 }  // namespace
 
-// Month 0 is December of the year before, day 0 the last day of the month
-// before, as the day count of the file line treats them.
 CalendarDate FileLineDate(const FildirRecord& record) { return FileLineDate(record.Day, record.Month, record.Year); }
 
+// The date of the line's own day count, so that every byte gives the date
+// the line shows; the count's years 2070-2077 (two-digit years 70-77) are
+// taken as the 1970s, as the stored year byte reads.
 CalendarDate FileLineDate(uint8_t dayByte, uint8_t monthByte, uint8_t yearByte) {
-  const int64_t fullYear = yearByte < 70 ? 2000 + yearByte : 1900 + yearByte;
-  // A real date is itself.
-  static const uint8_t kDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (monthByte >= 1 && monthByte <= 12 && dayByte >= 1 && dayByte <= kDays[monthByte] &&
-      (monthByte != 2 || dayByte <= 28 || LeapYear(fullYear)))
-    return {static_cast<int>(fullYear), monthByte, dayByte};
-  const int64_t months = fullYear * 12 + monthByte - 1;
-  const int64_t year = months >= 0 ? months / 12 : (months - 11) / 12;
-  const int64_t month = months - year * 12 + 1;
-  return DateOfDays(DaysOf(year, month, 1) + dayByte - 1);
+  const uint16_t count = FileLineDayNumber(dayByte, monthByte, yearByte);
+  if (count == 0) return {1900, 1, 1};  // the line shows no date
+  DayOfCount date = DateOfDayNumber(count);
+  if (date.year >= 2070 && date.year < 2078) date.year -= 100;
+  return {date.year, date.month, date.day};
 }
 
 CalendarDate AddDays(const CalendarDate& date, int64_t days) {
@@ -89,8 +85,11 @@ void AppendNumber(std::string& out, int64_t n) {
 }
 
 std::string IsoDateTime(const LocalDateTime& m) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", m.year, m.month, m.day, m.hour, m.minute, m.second);
+  const int offset = UtcOffsetMinutes(m);
+  const int shown = offset < 0 ? -offset : offset;
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", m.year, m.month, m.day, m.hour, m.minute,
+                m.second, offset < 0 ? '-' : '+', shown / 60, shown % 60);
   return text;
 }
 

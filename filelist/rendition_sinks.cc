@@ -61,6 +61,7 @@ ListedFile ListedFileOfRecord(const ListedRecord& record, const RenditionRules& 
   file.size = record.fileSize;
   file.downloads = record.downloads;
   file.privateFile = !IsPublicConference(record.confNumber, rules.publicConf);
+  file.marked = record.markWord != 0xFFFF;
   file.isNew = IsNew(record, rules);
   return file;
 }

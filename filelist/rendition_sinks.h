@@ -16,7 +16,7 @@
 struct RenditionRules {
   uint16_t publicConf = 0;
   bool newMarks = false;  // --new-days given
-  int32_t newCutOff = 0;
+  NewFilesWindow newCutOff;
 };
 
 // rules and the writer must outlive the sink.

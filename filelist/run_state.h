@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "filelist/new_files.h"
 #include "filelist/section_sink.h"
 #include "filelist/selection.h"
 #include "filelist/veska_options.h"
@@ -38,7 +39,7 @@ struct RunState {
   // The new files (--new-list, --new-days): dated no earlier than the
   // cut-off; the pass counts them per directory.
   bool CountNewFiles = false;
-  int32_t NewCutOff = 0;
+  NewFilesWindow NewCutOff;
 
   SharedFile Filelist;
   SharedFile Fildir;

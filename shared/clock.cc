@@ -26,6 +26,19 @@ LocalDateTime ClockNow() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
+int UtcOffsetMinutes(const LocalDateTime& moment) {
+  tm local{};
+  local.tm_year = moment.year - 1900;
+  local.tm_mon = moment.month - 1;
+  local.tm_mday = moment.day;
+  local.tm_hour = moment.hour;
+  local.tm_min = moment.minute;
+  local.tm_sec = moment.second;
+  local.tm_isdst = -1;  // the zone's own rule for that moment
+  if (mktime(&local) == static_cast<time_t>(-1)) return 0;
+  return static_cast<int>(local.tm_gmtoff / 60);
+}
+
 uint64_t MonotonicMs() { return testMonotonic ? testMonotonic() : SystemMonotonicMs(); }
 
 void SleepMs(uint32_t ms) {

@@ -14,6 +14,9 @@ struct LocalDateTime {
 };
 
 LocalDateTime ClockNow();
+// The local zone's offset from UTC at that local moment, in minutes (east
+// positive); 0 where the moment cannot be placed.
+int UtcOffsetMinutes(const LocalDateTime& moment);
 uint64_t MonotonicMs();
 void SleepMs(uint32_t ms);
 

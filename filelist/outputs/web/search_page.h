@@ -1,0 +1,12 @@
+// search.html: the search box and the table its script fills from the
+// search index's parts (search_index.h) with the files of every directory
+// whose name and description hold the words of ?q=WORDS.
+#pragma once
+#include <string>
+
+#include "filelist/rendition.h"
+
+constexpr char kSearchPageName[] = "search.html";
+
+// parts: the number of the index's parts.
+std::string SearchPage(const RunFacts& facts, int parts);
