@@ -10,7 +10,7 @@
 #include <regex>
 #include <sstream>
 
-#include "filelist/veska_options.h"
+#include "filelist/run/veska_options.h"
 #include "run_fixture.h"
 #include "support/hold_process.h"
 #include "support/process_run.h"

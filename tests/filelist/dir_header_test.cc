@@ -1,4 +1,4 @@
-#include "filelist/dir_header.h"
+#include "filelist/outputs/dir_header.h"
 
 #include <gtest/gtest.h>
 

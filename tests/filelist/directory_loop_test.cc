@@ -1,9 +1,9 @@
 // FILDIR locked when the directory loop opens it: the busy lines and exit code 1.
-#include "filelist/directory_loop.h"
+#include "filelist/loop/directory_loop.h"
 
 #include <gtest/gtest.h>
 
-#include "filelist/run_state.h"
+#include "filelist/run/run_state.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
 #include "support/console_capture.h"

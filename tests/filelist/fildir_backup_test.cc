@@ -1,6 +1,6 @@
 // The FILDIR backup copy: one console line per result, the old backup kept
 // when the copy fails.
-#include "filelist/fildir_backup.h"
+#include "filelist/run/fildir_backup.h"
 
 #include <gtest/gtest.h>
 

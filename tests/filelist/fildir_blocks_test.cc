@@ -1,6 +1,6 @@
 // Block reads of FILDIR: every listed record delivered as it is in the file,
 // a record behind the end a short read after the ones before it.
-#include "filelist/fildir_blocks.h"
+#include "filelist/board/fildir_blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "filelist/file_line.h"
+#include "filelist/outputs/file_line.h"
 
 #include <gtest/gtest.h>
 

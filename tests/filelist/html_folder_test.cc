@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "filelist/folder_swap.h"
-#include "filelist/html_pages.h"
-#include "filelist/html_writer.h"
+#include "filelist/outputs/web/folder_swap.h"
+#include "filelist/outputs/web/html_pages.h"
+#include "filelist/outputs/web/html_writer.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "filelist/listed_record.h"
+#include "filelist/board/listed_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "filelist/listing_head.h"
+#include "filelist/outputs/listing_head.h"
 
 #include <gtest/gtest.h>
 

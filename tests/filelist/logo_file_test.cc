@@ -1,4 +1,4 @@
-#include "filelist/logo_file.h"
+#include "filelist/run/logo_file.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "filelist/file_line.h"
-#include "filelist/html_text.h"
-#include "filelist/json_writer.h"
-#include "filelist/new_files.h"
-#include "filelist/rendition.h"
-#include "filelist/utf8_text.h"
+#include "filelist/outputs/file_line.h"
+#include "filelist/outputs/json_writer.h"
+#include "filelist/outputs/new_files.h"
+#include "filelist/outputs/rendition.h"
+#include "filelist/outputs/utf8_text.h"
+#include "filelist/outputs/web/html_text.h"
 #include "shared/codepage.h"
 #include "support/temp_dir.h"
 

@@ -13,9 +13,9 @@
 
 #include "board_description.h"
 #include "board_generator.h"
-#include "filelist/directory_loop.h"
-#include "filelist/run.h"
-#include "filelist/work_pool.h"
+#include "filelist/loop/directory_loop.h"
+#include "filelist/run/run.h"
+#include "filelist/work/work_pool.h"
 #include "shared/clock.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"

@@ -1,5 +1,5 @@
 // Which records the listing takes and what they count, as tables of cases.
-#include "filelist/selection.h"
+#include "filelist/board/selection.h"
 
 #include <gtest/gtest.h>
 

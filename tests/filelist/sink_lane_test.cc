@@ -1,7 +1,7 @@
 // A lane writes what it is handed in order, on its own thread, with its own
 // copy of the section; a failure of its writing comes back when it is
 // finished.
-#include "filelist/sink_lane.h"
+#include "filelist/work/sink_lane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The sorted section: name order, equal names last-visited first, and each
 // line built from FILDIR as it stands when the section is written.
-#include "filelist/sorted_list.h"
+#include "filelist/board/sorted_list.h"
 
 #include <gtest/gtest.h>
 
-#include "filelist/filelist_sink.h"
-#include "filelist/large_dir.h"
+#include "filelist/loop/large_dir.h"
+#include "filelist/outputs/filelist_sink.h"
 #include "shared/bytes.h"
 #include "shared/console.h"
 #include "support/console_capture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "filelist/html_pages.h"
+#include "filelist/outputs/web/html_pages.h"
 #include "filelist/outputs/web/new_page.h"
 #include "filelist/outputs/web/page_numbers.h"
 #include "filelist/outputs/web/page_parts.h"

@@ -1,6 +1,6 @@
 // The worker pool: results used in order, the memory budget kept, failures
 // handed over in their turn, and the thread count's settings.
-#include "filelist/work_pool.h"
+#include "filelist/work/work_pool.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

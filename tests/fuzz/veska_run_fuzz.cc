@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "filelist/folder_swap.h"
-#include "filelist/run.h"
-#include "filelist/utf8_text.h"
+#include "filelist/outputs/utf8_text.h"
+#include "filelist/outputs/web/folder_swap.h"
+#include "filelist/run/run.h"
 #include "fuzz_support.h"
 #include "shared/bytes.h"
 #include "shared/config_record.h"

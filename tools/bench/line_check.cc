@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "filelist/file_line.h"
-#include "filelist/sorted_list.h"
+#include "filelist/board/sorted_list.h"
+#include "filelist/outputs/file_line.h"
 #include "shared/bytes.h"
 #include "shared/fildir_record.h"
 #include "shared/fileshare.h"

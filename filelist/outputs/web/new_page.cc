@@ -1,7 +1,7 @@
 #include "filelist/outputs/web/new_page.h"
 
-#include "filelist/html_pages.h"
-#include "filelist/html_text.h"
+#include "filelist/outputs/web/html_pages.h"
+#include "filelist/outputs/web/html_text.h"
 #include "filelist/outputs/web/page_numbers.h"
 #include "filelist/outputs/web/page_parts.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "filelist/rendition.h"
+#include "filelist/outputs/rendition.h"
 
 // The file name of page n (1 = the first).
 std::string NewPageName(int64_t page);

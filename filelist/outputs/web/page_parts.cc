@@ -1,7 +1,7 @@
 #include "filelist/outputs/web/page_parts.h"
 
-#include "filelist/html_text.h"
-#include "filelist/listing_head.h"
+#include "filelist/outputs/listing_head.h"
+#include "filelist/outputs/web/html_text.h"
 #include "filelist/outputs/web/web_script.h"
 #include "filelist/outputs/web/web_style.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "filelist/rendition.h"
+#include "filelist/outputs/rendition.h"
 
 // The board's and a directory's name as HTML text; an empty (or blank)
 // name is shown as "Board" and "Directory 7".

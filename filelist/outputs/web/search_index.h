@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "filelist/rendition.h"
+#include "filelist/outputs/rendition.h"
 
 constexpr size_t kSearchPartBytes = 1 << 20;
 

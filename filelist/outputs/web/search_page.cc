@@ -1,6 +1,6 @@
 #include "filelist/outputs/web/search_page.h"
 
-#include "filelist/html_pages.h"
+#include "filelist/outputs/web/html_pages.h"
 #include "filelist/outputs/web/page_parts.h"
 #include "filelist/outputs/web/web_script.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "filelist/rendition.h"
+#include "filelist/outputs/rendition.h"
 
 constexpr char kSearchPageName[] = "search.html";
 

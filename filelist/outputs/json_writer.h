@@ -1,0 +1,38 @@
+// The JSON rendition: one object written as a stream while the directories
+// are listed, so its memory does not grow with the board:
+//   {"board", "created", "settings": {layout, sorted, last_month, private,
+//    codepage}, "totals": {directories, files, kilobytes, downloads},
+//    "directories": [{number, name, files, kilobytes, downloads,
+//    "entries": [{name, date, size, downloads, description, private, new}]}]}
+// Board texts are converted with the run's code page; strings are valid
+// UTF-8 with control characters escaped.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "filelist/outputs/rendition.h"
+#include "filelist/outputs/rendition_file.h"
+
+struct JsonWriter {
+  RenditionFile out;
+  bool openedArray = false;  // the last text written opened an array
+  bool inDir = false;
+};
+
+// A JSON string of board bytes (with its quotes), appended to out.
+void AppendJsonString(std::string& out, std::string_view boardBytes);
+
+// The pieces as the directory loop renders them, each with a comma before
+// it; JsonWrite drops the one after an array's opening.
+void AppendJsonDirStart(std::string& out, const ListedDir& dir);
+void AppendJsonEntry(std::string& out, const ListedFile& file);
+void AppendJsonDirEnd(std::string& out);
+void JsonWrite(JsonWriter& json, std::string_view text);
+
+bool BeginJson(JsonWriter& json, const std::string& name, int32_t retries, uint32_t delayMs);
+void JsonHead(JsonWriter& json, const RunFacts& facts);
+void JsonBeginDirectory(JsonWriter& json, const ListedDir& dir);
+void JsonAddFile(JsonWriter& json, const ListedFile& file);
+void JsonEndDirectory(JsonWriter& json);
+// Closes the object and the file; false with json.out.reason.
+bool FinishJson(JsonWriter& json);

@@ -1,0 +1,69 @@
+#include "filelist/outputs/rendition_file.h"
+
+#include "shared/open_cause.h"
+#include "shared/program_exit.h"
+
+namespace {
+
+constexpr size_t kGatherBytes = 1 << 16;
+
+void Failed(RenditionFile& out, const IoError& error) {
+  out.failed = true;
+  out.reason = error.what;
+  AbandonFile(out.file);
+}
+
+void Write(RenditionFile& out, std::string_view bytes) {
+  if (out.failed || bytes.empty()) return;
+  try {
+    WriteBytes(out.file, bytes.data(), bytes.size());
+  } catch (const IoError& error) {
+    Failed(out, error);
+  }
+}
+
+void WritePending(RenditionFile& out) {
+  Write(out, out.pending);
+  out.pending.clear();
+}
+
+}  // namespace
+
+bool CreateRenditionFile(RenditionFile& out, const std::string& name, int32_t retries, uint32_t delayMs) {
+  out.file.name = name;
+  bool opened = false;
+  try {
+    opened = CreateTextShared(out.file, retries, delayMs);
+  } catch (const IoError& error) {
+    Failed(out, error);
+    return false;
+  }
+  if (!opened) {
+    out.failed = true;
+    out.reason = CreateCause(name).reason;
+    if (out.reason.empty()) out.reason = "cannot be created";
+  }
+  return opened;
+}
+
+void RenditionWrite(RenditionFile& out, std::string_view bytes) {
+  if (out.failed) return;
+  if (bytes.size() < kGatherBytes) {
+    out.pending += bytes;
+    if (out.pending.size() >= kGatherBytes) WritePending(out);
+    return;
+  }
+  WritePending(out);
+  Write(out, bytes);
+}
+
+bool CloseRenditionFile(RenditionFile& out) {
+  WritePending(out);
+  if (out.failed) return false;
+  try {
+    CloseFile(out.file);
+  } catch (const IoError& error) {
+    Failed(out, error);
+  }
+  return !out.failed;
+}

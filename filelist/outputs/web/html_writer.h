@@ -1,0 +1,54 @@
+// The web catalogue in a folder: index.html and one page (or several of at
+// most pageSize files) per listed directory, written as the directories are
+// listed and swapped in as a whole at the end (folder_swap.h). After a
+// failure the writer takes no more and the folder stays as it was.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filelist/outputs/rendition.h"
+#include "filelist/outputs/web/folder_swap.h"
+#include "shared/writeback_queue.h"
+
+struct HtmlPage {
+  std::string name;
+  int64_t topNav = 0, footNav = 0;  // where the navigation goes
+  int fd = -1;                      // kept open for it, for the first pages of a directory
+};
+
+struct HtmlWriter {
+  FolderSet folder;
+  int64_t pageSize = 500;
+  RunFacts facts;
+  std::vector<bool> hasPages = std::vector<bool>(256, false);
+  // The directory being written.
+  ListedDir dir;
+  bool inDir = false;
+  std::vector<HtmlPage> pages;
+  int fd = -1;
+  std::string pending;  // written to fd when it grows large, and at the page's end
+  int64_t written = 0;  // bytes of the page already given to fd
+  int64_t rowsOnPage = 0;
+  WritebackQueueHandle writeback;  // finished pages start for the disk in the background
+  bool failed = false;
+  std::string reason;  // why it failed
+  HtmlWriter() = default;
+  HtmlWriter(const HtmlWriter&) = delete;
+  HtmlWriter& operator=(const HtmlWriter&) = delete;
+  ~HtmlWriter();
+};
+
+// Checks the folder and prepares the new set (BeginFolderSet); false with a
+// reason when the run must not go on.
+bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, std::string& reason);
+void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts);
+void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir);
+void HtmlAddFile(HtmlWriter& html, const ListedFile& file);
+// Rows made by AppendFileRow, one a line, as they come.
+void HtmlAddRows(HtmlWriter& html, std::string_view rows);
+void HtmlEndDirectory(HtmlWriter& html);
+// The index, then the swap. False with html.reason when anything failed;
+// warning names what of the old set could not be removed.
+bool FinishHtml(HtmlWriter& html, std::string& warning);
