@@ -69,8 +69,9 @@ int Python(const TempDir& dir, const std::string& script, const std::vector<std:
 }
 
 // The parts hold every entry once, in order, each part at most its limit,
-// with the names of the directories its entries lie in; board text is
-// escaped so that no part can end its string or its script early.
+// each directory's group with its name and the count of its files in the
+// parts before; board text is escaped so that no part can end its string
+// or its script early.
 TEST(WebPages, SearchIndexSplitsIntoPartsOfAtMostItsLimit) {
   TempDir dir;
   SearchIndex index;
@@ -80,14 +81,14 @@ TEST(WebPages, SearchIndexSplitsIntoPartsOfAtMostItsLimit) {
   int entries = 0;
   for (unsigned d = 0; d < 3; ++d) {
     SearchBeginDirectory(index, {d, d == 1 ? "" : "Dir \"" + std::to_string(d) + "\" <x>", {}});
+    std::string block;  // the directory's entries in blocks of 7, as the records come
     for (int i = 0; i < 40; ++i) {
-      const std::string name = "F" + std::to_string(entries) + ".ZIP";
-      std::string entry;
-      AppendSearchEntry(entry, d, i / 10 + 1, File(name, hostile), i == 3 ? "f-F_2A-2" : "");
-      std::string full;
-      SearchAddEntry(index, entry, full);
-      if (!full.empty()) parts.push_back(full);
-      ++entries;
+      const std::string name = "F" + std::to_string(entries++) + ".ZIP";
+      AppendSearchEntry(block, File(name, hostile), i == 3 ? "f-F_2A" : "");
+      if (i % 7 == 6 || i == 39) {
+        SearchAddEntries(index, block, parts);
+        block.clear();
+      }
     }
   }
   parts.push_back(SearchFinish(index));
@@ -103,21 +104,22 @@ TEST(WebPages, SearchIndexSplitsIntoPartsOfAtMostItsLimit) {
   }
   const std::string check = R"PY(
 import json, re, sys
-seen = []
+seen, counts = [], {}
 for n, path in enumerate(sys.argv[1:], 1):
     text = open(path, encoding='utf-8').read()
     m = re.fullmatch(r'qzSearchPart\((\d+),(.*)\);\n', text, re.S)
     assert m and int(m.group(1)) == n, text[:80]
-    names, entries = json.loads('[' + m.group(2) + ']')
-    for e in entries:
-        assert str(e[0]) in names, (e, names)
-        assert e[3] == '"</script><b>\\ \u263a\u00a2', repr(e[3])
-        assert e[4:7] == [19951220, 2345678, 124406], e
-        seen.append((e[0], e[1], e[2], e[7] if len(e) > 7 else None))
-    assert names.get('1', 'Directory 1') == 'Directory 1', names
-    assert names.get('0', 'Dir "0" <x>') == 'Dir "0" <x>', names
-assert [s[2] for s in seen] == ['F%d.ZIP' % i for i in range(120)], seen
-assert seen[3] == (0, 1, 'F3.ZIP', 'f-F_2A-2') and seen[4][3] is None and seen[45][:2] == (1, 1), seen[:50]
+    for d, name, first, entries in json.loads(m.group(2)):
+        assert name == ('Directory 1' if d == 1 else 'Dir "%d" <x>' % d), name
+        assert first == counts.get(d, 0), (d, first, counts)
+        counts[d] = first + len(entries)
+        for e in entries:
+            assert e[1] == '"</script><b>\\ \u263a\u00a2', repr(e[1])
+            assert e[2:5] == [19951220, 2345678, 124406], e
+            seen.append((d, e[0], e[5] if len(e) > 5 else None))
+assert counts == {0: 40, 1: 40, 2: 40}, counts
+assert [s[1] for s in seen] == ['F%d.ZIP' % i for i in range(120)], seen
+assert seen[3] == (0, 'F3.ZIP', 'f-F_2A') and seen[4][2] is None and seen[45][0] == 1, seen[:50]
 )PY";
   EXPECT_EQ(Python(dir, check, files), 0) << parts[0];
 }
@@ -178,7 +180,7 @@ TEST(WebPages, NewAndSearchPagesPassTidy) {
   page += NewPageEnd(1, 2, 3);
   dir.Write("new.html", page);
   dir.Write("new-none.html", NewPageStart(facts, 1, 1, 0) + NewPageEnd(1, 1, 0));
-  dir.Write("search.html", SearchPage(facts, 3));
+  dir.Write("search.html", SearchPage(facts, 3, 500));
   std::string rows;
   AppendFileRow(rows, file);
   dir.Write("dir.html", DirPageStart(facts, {0, "", {}}, 2) + DirPageNav(0, 2, 3) + DirPageTableStart() + rows +

@@ -4,37 +4,46 @@
 
 namespace {
 
-// The text around a part's directory table and entries.
-constexpr std::string_view kCallStart = "qzSearchPart(";
-constexpr std::string_view kEnd = "]);\n";
-constexpr size_t kFrameBytes = 64;  // the call, its number and the brackets
+constexpr std::string_view kPartEnd = "]);\n";
+constexpr std::string_view kGroupEnd = "]]";
 
-void AppendDirName(SearchIndex& index) {
-  if (!index.named.insert(index.dir).second) return;
-  if (!index.names.empty()) index.names += ',';
-  index.names += '"';
-  index.names += std::to_string(index.dir);
-  index.names += "\":";
-  index.names += index.dirName;
+void CloseGroup(SearchIndex& index) {
+  if (!index.groupOpen) return;
+  index.part += kGroupEnd;
+  index.groupOpen = false;
 }
 
-size_t PartSize(const SearchIndex& index) { return kFrameBytes + index.names.size() + index.files.size(); }
+void OpenGroup(SearchIndex& index) {
+  if (index.part.empty()) {
+    index.part = "qzSearchPart(" + std::to_string(index.parts + 1) + ",[";
+  } else {
+    index.part += ",\n";
+  }
+  index.part += '[';
+  AppendNumber(index.part, index.dir);
+  index.part += ',';
+  index.part += index.dirName;
+  index.part += ',';
+  AppendNumber(index.part, index.filesOfDir);
+  index.part += ",[\n";
+  index.groupOpen = true;
+  index.groupEmpty = true;
+}
 
 std::string CompletePart(SearchIndex& index) {
+  CloseGroup(index);
   ++index.parts;
   std::string part;
-  part.reserve(PartSize(index));
-  part += kCallStart;
-  part += std::to_string(index.parts);
-  part += ",{";
-  part += index.names;
-  part += "},[";
-  part += index.files;
-  part += kEnd;
-  index.names.clear();
-  index.files.clear();
-  index.named.clear();
+  part.swap(index.part);
+  part += kPartEnd;
   return part;
+}
+
+// What the open part would grow to with the entry, a new group's head
+// included where one is needed.
+size_t GrownSize(const SearchIndex& index, size_t entryBytes) {
+  const size_t head = index.groupOpen ? 1 : 32 + index.dirName.size();
+  return index.part.size() + head + entryBytes + kGroupEnd.size() + kPartEnd.size();
 }
 
 }  // namespace
@@ -62,18 +71,8 @@ void AppendScriptString(std::string& out, std::string_view boardBytes) {
   out += '"';
 }
 
-void SearchBeginDirectory(SearchIndex& index, const ListedDir& dir) {
-  index.dir = dir.number;
-  index.dirName.clear();
-  AppendScriptString(index.dirName, dir.name.empty() ? "Directory " + std::to_string(dir.number) : dir.name);
-}
-
-void AppendSearchEntry(std::string& out, unsigned dir, int64_t page, const ListedFile& file, std::string_view anchor) {
+void AppendSearchEntry(std::string& out, const ListedFile& file, std::string_view anchorBase) {
   out += '[';
-  AppendNumber(out, dir);
-  out += ',';
-  AppendNumber(out, page);
-  out += ',';
   AppendScriptString(out, file.name);
   out += ',';
   AppendScriptString(out, file.description);
@@ -83,24 +82,40 @@ void AppendSearchEntry(std::string& out, unsigned dir, int64_t page, const Liste
   AppendNumber(out, file.size);
   out += ',';
   AppendNumber(out, file.downloads);
-  if (!anchor.empty()) {
-    out += ',';
-    AppendScriptString(out, anchor);
+  if (!anchorBase.empty()) {
+    out += ",\"";
+    out += anchorBase;
+    out += '"';
   }
-  out += ']';
+  out += "]\n";
 }
 
-void SearchAddEntry(SearchIndex& index, std::string_view entry, std::string& full) {
-  full.clear();
-  const size_t nameBytes = index.named.count(index.dir) != 0 ? 0 : index.dirName.size() + 8;
-  if (!index.files.empty() && PartSize(index) + nameBytes + entry.size() + 1 > index.partBytes)
-    full = CompletePart(index);
-  AppendDirName(index);
-  if (!index.files.empty()) index.files += ',';
-  index.files += entry;
+void SearchBeginDirectory(SearchIndex& index, const ListedDir& dir) {
+  CloseGroup(index);
+  index.dir = dir.number;
+  index.dirName.clear();
+  AppendScriptString(index.dirName, dir.name.find_first_not_of(' ') == std::string::npos
+                                        ? "Directory " + std::to_string(dir.number)
+                                        : std::string(dir.name));
+  index.filesOfDir = 0;
+}
+
+void SearchAddEntries(SearchIndex& index, std::string_view entries, std::vector<std::string>& full) {
+  while (!entries.empty()) {
+    const size_t end = entries.find('\n');
+    const std::string_view entry = entries.substr(0, end == std::string_view::npos ? entries.size() : end);
+    entries.remove_prefix(end == std::string_view::npos ? entries.size() : end + 1);
+    if (!index.part.empty() && GrownSize(index, entry.size() + 2) > index.partBytes)
+      full.push_back(CompletePart(index));
+    if (!index.groupOpen) OpenGroup(index);
+    if (!index.groupEmpty) index.part += ",\n";
+    index.part += entry;
+    index.groupEmpty = false;
+    ++index.filesOfDir;
+  }
 }
 
 std::string SearchFinish(SearchIndex& index) {
-  if (index.files.empty()) return "";
+  if (index.part.empty()) return "";
   return CompletePart(index);
 }

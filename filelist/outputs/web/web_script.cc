@@ -38,33 +38,34 @@ window.addEventListener('hashchange',apply);apply();
 
 const char kSearchScript[] = R"JS((function(){
 var t=document.getElementById('results');if(!t)return;
-var parts=+t.getAttribute('data-parts')||0;
+var parts=+t.getAttribute('data-parts')||0,size=+t.getAttribute('data-page-size')||500;
 var status=document.getElementById('status'),box=document.getElementById('q');
 var q=(new URLSearchParams(location.search).get('q')||'').trim();box.value=q;
 var words=q.toLowerCase().split(/\s+/).filter(function(w){return w!=='';});
 if(!words.length){status.textContent='Type words of a file\u2019s name or description.';return;}
 document.title='Search: '+q+' \u2013 '+document.title;
-var limit=1000,found=0,body=t.tBodies[0]||t.createTBody(),part=0;
+var limit=1000,found=0,body=t.tBodies[0]||t.createTBody(),part=0,dups={};
 function pad(d){return d<10?'00'+d:d<100?'0'+d:''+d;}
 function page(d,p){return 'dir-'+pad(d)+(p>1?'-'+p:'')+'.html';}
 function grouped(n){return String(n).replace(/\B(?=(\d{3})+(?!\d))/g,',');}
 function human(b){if(b<1024)return b+' B';var u=[' KiB',' MiB',' GiB',' TiB'],i=0,d=1024;
-while(i<3&&b>=d*1024){d*=1024;i++;}var t=Math.floor((b*10+d/2)/d);
-if(t>=10240&&i<3)return human(d*1024);return Math.floor(t/10)+'.'+t%10+u[i];}
+while(i<3&&b>=d*1024){d*=1024;i++;}var x=Math.floor((b*10+d/2)/d);
+if(x>=10240&&i<3)return human(d*1024);return Math.floor(x/10)+'.'+x%10+u[i];}
 function iso(n){var s=String(n);while(s.length<8)s='0'+s;return s.slice(0,-4)+'-'+s.slice(-4,-2)+'-'+s.slice(-2);}
-function cell(r,text,cls){var c=r.insertCell();if(text!==undefined)c.textContent=text;if(cls)c.className=cls;return c;}
+function cell(r,text){var c=r.insertCell();if(text!==undefined)c.textContent=text;return c;}
 function link(c,href,text){var a=document.createElement('a');a.href=href;a.textContent=text;c.appendChild(a);}
-function show(dirs,e){var r=body.insertRow(),p=page(e[0],e[1]);
-link(cell(r),page(e[0],1),dirs[e[0]]);
-link(cell(r),p+'#'+(e[7]||'f-'+e[2]),e[2]);
-var c=cell(r),tm=document.createElement('time');tm.setAttribute('datetime',iso(e[4]));tm.textContent=iso(e[4]);c.appendChild(tm);
-cell(r,human(e[5])).setAttribute('data-bytes',e[5]);cell(r,grouped(e[6]));cell(r,e[3]);}
+function show(d,name,p,anchor,e){var r=body.insertRow();
+link(cell(r),page(d,1),name);link(cell(r),page(d,p)+'#'+anchor,e[0]);
+var c=cell(r),tm=document.createElement('time');tm.setAttribute('datetime',iso(e[2]));tm.textContent=iso(e[2]);c.appendChild(tm);
+cell(r,human(e[3])).setAttribute('data-bytes',e[3]);cell(r,grouped(e[4]));cell(r,e[1]);}
 function tell(done){status.textContent=(found===0?'No file':found===1?'1 file':grouped(found)+' files')+
 ' found'+(found>limit?', the first '+grouped(limit)+' shown':'')+(done?'.':' so far\u2026');}
-window.qzSearchPart=function(n,dirs,list){if(n!==part)return;
-for(var i=0;i<list.length;i++){var e=list[i],h=(e[2]+' '+e[3]).toLowerCase(),ok=true;
+window.qzSearchPart=function(n,groups){if(n!==part)return;
+groups.forEach(function(g){var d=g[0],list=g[3],seen=dups[d]||(dups[d]={});
+for(var i=0;i<list.length;i++){var e=list[i],base=e[5]||'f-'+e[0],k=seen[base]=(seen[base]||0)+1;
+var h=(e[0]+' '+e[1]).toLowerCase(),ok=true;
 for(var w=0;w<words.length&&ok;w++)ok=h.indexOf(words[w])>=0;
-if(ok){found++;if(found<=limit)show(dirs,e);}}
+if(ok&&++found<=limit)show(d,g[1],Math.floor((g[2]+i)/size)+1,k>1?base+'-'+k:base,e);}});
 next();};
 function next(){part++;t.hidden=found===0;if(part>parts){tell(true);return;}tell(false);
 var s=document.createElement('script');s.src='search-'+part+'.js';

@@ -13,7 +13,8 @@ extern const char kPageScript[];
 
 // On search.html: reads ?q=WORDS from the address, loads the index's parts
 // (search-1.js ... search-N.js, N in the data-parts attribute of the
-// results' table) one after the other as <script> elements, which a browser
+// results' table, the directories' page size in data-page-size) one after
+// the other as <script> elements, which a browser
 // runs over file:// as over HTTP, and lists the files whose name and
 // description hold every word, linked to their rows.
 extern const char kSearchScript[];
