@@ -364,7 +364,6 @@ void WriteRecord(SharedFile& f, const uint8_t* record) {
 
 void WriteBytes(SharedFile& f, const void* data, size_t count) {
   RequireOpen(f, 101);
-  if (f.mirror) f.mirror(std::string_view(static_cast<const char*>(data), count));
   if (count >= kTextBufferSize) {
     // A large block goes out in one write of its own, after what is pending.
     Flush(f);
@@ -381,10 +380,6 @@ void WriteBytes(SharedFile& f, const void* data, size_t count) {
 
 void WriteTextLine(SharedFile& f, std::string_view line) {
   RequireOpen(f, 101);
-  if (f.mirror) {
-    f.mirror(line);
-    f.mirror("\r\n");
-  }
   f.writeBuffer.append(line);
   f.writeBuffer.append("\r\n", 2);
   f.position += static_cast<int64_t>(line.size() + 2);

@@ -42,10 +42,7 @@ struct SharedFile {
   int lockFd = -1;            // a create's hold on the file it replaces (its sharing locks)
   bool seekable = true;       // false for pipes and terminals: plain read and write
   WriteBehindHandle syncer;   // a created file's background syncs while it is written
-  // Given every byte WriteBytes and WriteTextLine write, in order (the
-  // FILELIST's text for its UTF-8 copy); empty for none.
-  std::function<void(std::string_view bytes)> mirror;
-  PathOutcome outcome;  // how the last open or create found the name: why it failed, where
+  PathOutcome outcome;        // how the last open or create found the name: why it failed, where
 
   SharedFile() = default;
   explicit SharedFile(std::string dosName) : name(std::move(dosName)) {}

@@ -19,7 +19,7 @@ void BuildSorted(const SectionWay& way, const DirRecords& records, SectionPiece&
   OrderSortedList(list);
   std::vector<uint32_t> order(count);
   for (size_t i = 0; i < count; ++i) order[i] = SortedPosition(list, i);
-  RenderKeptInOrder(way.sinks, kept, order.data(), count, piece);
+  RenderKeptInOrder(way.outputs, kept, order.data(), count, piece);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ void BuildSectionInMemory(const SectionWay& way, const DirRecords& records, Sect
   try {
     if (way.sorted) return BuildSorted(way, records, piece);
     TakeAllListedRecords(way.rules, way.fildir, records, [&](const ListedRecord* taken, size_t count) {
-      RenderRecords(way.sinks, taken, count, piece);
+      RenderRecords(way.outputs, taken, count, piece);
     });
   } catch (...) {
     piece.failure = std::current_exception();

@@ -76,10 +76,10 @@ struct BuiltSection {
 // turn.
 void WriteVisits(RunState& run, const PassResult& pass, const SectionWay& way, const Visits& visits, size_t first,
                  size_t end, const ChainGroup& group) {
-  const size_t budget = limits.sectionsBytes * (way.sinks.size() > 1 ? kSectionsAheadFactorWithRenditions : 1);
+  const size_t budget = limits.sectionsBytes * (way.outputs.list.size() > 1 ? kSectionsAheadFactorWithRenditions : 1);
   ReadAhead ahead{budget, [&](size_t job) {
                     return visits.inMemory[first + job]
-                               ? visits.bound[first + job] * kSectionBytesPerRecord * SinksWeight(way.sinks)
+                               ? visits.bound[first + job] * kSectionBytesPerRecord * OutputsWeight(way.outputs)
                                : 0;
                   }};
   ReadPartsInOrder<BuiltSection>(
@@ -94,7 +94,8 @@ void WriteVisits(RunState& run, const PassResult& pass, const SectionWay& way, c
       },
       [&](size_t job, BuiltSection& built) {
         const unsigned dir = visits.dirs[first + job];
-        SectionWriter writer{way.sinks, {dir, &(*run.Names)[dir], &pass.DirStats[dir]}, &run.Written};
+        SectionWriter writer{
+            way.outputs, {dir, &(*run.Names)[dir], &pass.DirStats[dir], &pass.NewDirStats[dir]}, &run.Written};
         if (visits.inMemory[first + job]) {
           WritePiece(writer, built.piece);
         } else {
@@ -130,10 +131,10 @@ void OpenFildirForLoop(RunState& run) {
 
 // Visits are taken in groups: the group's chain records read in one sweep,
 // then its directories written.
-void RunDirectoryLoop(RunState& run, PassResult& pass, const SectionSinks& sinks) {
+void RunDirectoryLoop(RunState& run, PassResult& pass, Outputs& outputs) {
   IndexChainTail(run.Fildir, run.Rules, pass.Chains);
   const Visits visits = VisitsOf(run, pass.Chains);
-  const SectionWay way{run.Rules, run.Config.Sorted != 0, run.Fildir, sinks};
+  const SectionWay way{run.Rules, run.Config.Sorted != 0, run.Fildir, outputs};
   ChainGroup group;
   for (size_t next = 0; next < visits.dirs.size();) {
     const size_t first = next;

@@ -1,12 +1,12 @@
 // The directory loop: every directory in the chosen order, its records
-// from the record source rendered through the section sinks. Directories
+// from the record source rendered through the outputs. Directories
 // are built as sections on the worker threads and written in their order,
 // so every sink gets the same as one directory after the other would give.
 #pragma once
 #include <cstddef>
 
 #include "filelist/board/statistics_pass.h"
-#include "filelist/loop/section_sink.h"
+#include "filelist/loop/section_writer.h"
 #include "filelist/work/limits.h"
 
 struct RunState;
@@ -18,7 +18,7 @@ void OpenFildirForLoop(RunState& run);
 
 // FILDIR must be open in run.Fildir. The pass's chain index is completed
 // with what was written behind the end the pass saw.
-void RunDirectoryLoop(RunState& run, PassResult& pass, const SectionSinks& sinks);
+void RunDirectoryLoop(RunState& run, PassResult& pass, Outputs& outputs);
 
 // What the loop holds in memory at most: directories with more records than
 // sectionRecords (range and indexed chain) are written as they are read

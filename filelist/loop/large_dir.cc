@@ -20,7 +20,7 @@ struct LargePiece {
 void ReadPiece(const SectionWay& way, const DirRecords& records, size_t p, LargePiece& piece) {
   try {
     const RecordBlockTaker take = [&](const ListedRecord* taken, size_t count) {
-      if (!way.sorted) return RenderRecords(way.sinks, taken, count, piece.section);
+      if (!way.sorted) return RenderRecords(way.outputs, taken, count, piece.section);
       for (size_t i = 0; i < count; ++i) piece.kept.emplace_back(taken[i].name, taken[i].number);
     };
     piece.endReached = !TakeListedRecords(way.rules, way.fildir, records, SpanAt(records, kRecordsPerPiece, p), take);
@@ -51,7 +51,7 @@ void BuildBatch(const SectionWay& way, const SortedList& list, size_t first, siz
                           keptAt[place[index]] = static_cast<uint32_t>(KeptCount(kept));
                           Keep(kept, ListedRecordOfRaw(raw, numbers[index]));
                         });
-    RenderKeptInOrder(way.sinks, kept, keptAt.data(), count, piece);
+    RenderKeptInOrder(way.outputs, kept, keptAt.data(), count, piece);
   } catch (...) {
     piece.texts.clear();
     piece.failure = std::current_exception();
@@ -68,7 +68,7 @@ struct Batch {
 void WriteLargeDirectory(const SectionWay& way, const DirRecords& records, SectionWriter& writer) {
   SortedList list;
   ReadPartsInOrder<LargePiece>(
-      SpanCount(records, kRecordsPerPiece), PartsAheadFor(way.sinks, kPiecesAhead),
+      SpanCount(records, kRecordsPerPiece), PartsAheadFor(way.outputs, kPiecesAhead),
       [&](size_t p, LargePiece& piece) { ReadPiece(way, records, p, piece); },
       [&](size_t, LargePiece& piece) {
         for (const auto& [name, number] : piece.kept) InsertSorted(list, name, number);
@@ -80,7 +80,7 @@ void WriteLargeDirectory(const SectionWay& way, const DirRecords& records, Secti
 void WriteSortedRecords(const SectionWay& way, SortedList& list, SectionWriter& writer) {
   OrderSortedList(list);
   const size_t count = SortedCount(list);
-  ReadPartsInOrder<Batch>((count + kRecordsPerBatch - 1) / kRecordsPerBatch, PartsAheadFor(way.sinks, kBatchesAhead),
+  ReadPartsInOrder<Batch>((count + kRecordsPerBatch - 1) / kRecordsPerBatch, PartsAheadFor(way.outputs, kBatchesAhead),
                           [&](size_t b, Batch& batch) {
                             const size_t first = b * kRecordsPerBatch;
                             BuildBatch(way, list, first, std::min(kRecordsPerBatch, count - first), batch.section);

@@ -1,7 +1,9 @@
 #include "filelist/outputs/json_writer.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "filelist/outputs/output_table.h"
 #include "shared/codepage.h"
 
 namespace {
@@ -66,17 +68,17 @@ void JsonHead(JsonWriter& json, const RunFacts& facts) {
   head += "}";
   head += ",\"totals\":{\"directories\":" + std::to_string(facts.highestDir + 1) + "," + Figures(facts.totals) + "}";
   head += ",\n\"directories\":[";
-  JsonWrite(json, head);
+  RenditionWrite(json.out, head);
 }
 
 void AppendJsonDirStart(std::string& out, const ListedDir& dir) {
-  out += ",\n{\"number\":" + std::to_string(dir.number) + ",\"name\":";
+  out += "{\"number\":" + std::to_string(dir.number) + ",\"name\":";
   AppendJsonString(out, dir.name);
   out += "," + Figures(dir.stats) + ",\"entries\":[";
 }
 
 void AppendJsonEntry(std::string& out, const ListedFile& file) {
-  out += ",\n{\"name\":";
+  out += "{\"name\":";
   AppendJsonString(out, file.name);
   out += ",\"date\":\"";
   AppendIsoDate(out, file.date);
@@ -92,36 +94,99 @@ void AppendJsonEntry(std::string& out, const ListedFile& file) {
 
 void AppendJsonDirEnd(std::string& out) { out += "]}"; }
 
-// Every directory and entry comes with a comma before it: the one that
-// opens an array is dropped.
-void JsonWrite(JsonWriter& json, std::string_view text) {
-  if (text.empty()) return;
-  if (json.openedArray && text.front() == ',') text.remove_prefix(1);
-  json.openedArray = !text.empty() && text.back() == '[';
-  RenditionWrite(json.out, text);
+namespace {
+
+void Write(JsonWriter& json, std::string_view text) { RenditionWrite(json.out, text); }
+
+// A directory or an entry follows the one before it after a comma.
+void Separate(JsonWriter& json, int64_t before) { Write(json, before == 0 ? "\n" : ",\n"); }
+
+void BeginDirectory(JsonWriter& json, std::string_view start) {
+  Separate(json, json.dirs++);
+  Write(json, start);
+  json.entries = 0;
+  json.inDir = true;
 }
+
+void AddEntries(JsonWriter& json, const Rendered& entries) {
+  if (entries.rows == 0) return;
+  Separate(json, json.entries);
+  Write(json, entries.text);
+  json.entries += static_cast<int64_t>(entries.rows);
+}
+
+void RenderBegin(const RenderRules&, const SectionInfo& section, Rendered& out) {
+  AppendJsonDirStart(out.text, {section.dir, *section.name, *section.stats});
+}
+
+void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  for (size_t i = 0; i < count; ++i) {
+    if (out.rows + i > 0) out.text += ",\n";  // after the entries before it in the text
+    AppendJsonEntry(out.text, ListedFileOf(records[i], rules));
+  }
+  out.rows += count;
+}
+
+void Take(JsonWriter& json, SinkPart part, const Rendered& text) {
+  if (part == SinkPart::kBegin) BeginDirectory(json, text.text);
+  if (part == SinkPart::kRecords) AddEntries(json, text);
+  if (part == SinkPart::kEnd) JsonEndDirectory(json);
+}
+
+std::string Open(const OutputContext& context, OpenOutput& out) {
+  auto json = std::make_shared<JsonWriter>();
+  const std::string name = context.options.json;
+  if (!BeginJson(*json, name, context.retries, context.retryDelay))
+    return FileCauseText("cannot create JSON file", name, json->out);
+  out.head = [json](const RunFacts& facts) { JsonHead(*json, facts); };
+  out.take = [json](const SectionInfo&, SinkPart part, Rendered& text) { Take(*json, part, text); };
+  out.finish = [json, name] {
+    OutputEnd end;
+    if (!FinishJson(*json)) end.warnings.push_back(FileCauseText("cannot write JSON file", name, json->out));
+    return end;
+  };
+  return "";
+}
+
+}  // namespace
 
 void JsonBeginDirectory(JsonWriter& json, const ListedDir& dir) {
   std::string text;
   AppendJsonDirStart(text, dir);
-  JsonWrite(json, text);
-  json.inDir = true;
+  BeginDirectory(json, text);
 }
 
 void JsonAddFile(JsonWriter& json, const ListedFile& file) {
-  std::string text;
-  AppendJsonEntry(text, file);
-  JsonWrite(json, text);
+  Rendered entry;
+  AppendJsonEntry(entry.text, file);
+  entry.rows = 1;
+  AddEntries(json, entry);
 }
 
 void JsonEndDirectory(JsonWriter& json) {
   if (!json.inDir) return;
-  JsonWrite(json, "]}");
+  Write(json, "]}");
   json.inDir = false;
 }
 
 bool FinishJson(JsonWriter& json) {
   JsonEndDirectory(json);
-  JsonWrite(json, "\n]}\n");
+  Write(json, "\n]}\n");
   return CloseRenditionFile(json.out);
 }
+
+const OutputRow kJsonOutput = {
+    .name = "JSON",
+    .target = &OutputOptions::json,
+    .open = Open,
+    .check =
+        [](const OutputContext& context) {
+          return CheckRenditionTarget("JSON goes to         : ", "cannot create JSON file", context.options.json);
+        },
+    .begin = RenderBegin,
+    .records = RenderRecords,
+    .end = nullptr,
+    .bytesPerRecord = 170,
+    .ownThread = true,
+    .countsNewFiles = false,
+};

@@ -15,19 +15,20 @@
 
 struct JsonWriter {
   RenditionFile out;
-  bool openedArray = false;  // the last text written opened an array
+  int64_t dirs = 0;     // directories written
+  int64_t entries = 0;  // entries of the directory being written
   bool inDir = false;
 };
 
 // A JSON string of board bytes (with its quotes), appended to out.
 void AppendJsonString(std::string& out, std::string_view boardBytes);
 
-// The pieces as the directory loop renders them, each with a comma before
-// it; JsonWrite drops the one after an array's opening.
+// The pieces as the directory loop renders them: a directory's start, its
+// entries with ",\n" between them, its end. What goes before a directory
+// or a block of entries depends on whether it is the first of its array.
 void AppendJsonDirStart(std::string& out, const ListedDir& dir);
 void AppendJsonEntry(std::string& out, const ListedFile& file);
 void AppendJsonDirEnd(std::string& out);
-void JsonWrite(JsonWriter& json, std::string_view text);
 
 bool BeginJson(JsonWriter& json, const std::string& name, int32_t retries, uint32_t delayMs);
 void JsonHead(JsonWriter& json, const RunFacts& facts);

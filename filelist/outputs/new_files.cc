@@ -1,20 +1,11 @@
 #include "filelist/outputs/new_files.h"
 
-#include "filelist/outputs/dir_header.h"
-#include "filelist/outputs/listing_head.h"
+#include <memory>
 
-namespace {
-
-void PutLine(NewFilesList& list, std::string_view line) {
-  RenditionWrite(list.out, line);
-  RenditionWrite(list.out, "\r\n");
-}
-
-void PutLines(NewFilesList& list, const std::vector<Text>& lines) {
-  for (const Text& line : lines) PutLine(list, line);
-}
-
-}  // namespace
+#include "filelist/outputs/file_line.h"
+#include "filelist/outputs/filelist_head.h"
+#include "filelist/outputs/output_table.h"
+#include "filelist/outputs/rendition_file.h"
 
 NewFilesWindow NewFilesCutOff(const LocalDateTime& now, int days) {
   const CalendarDate then = AddDays({now.year, now.month, now.day}, -days);
@@ -36,48 +27,76 @@ bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, const NewFilesWind
   return InWindow(PackedFileDate(day, month, year), cutOff);
 }
 
-std::vector<Text> NewListHeadLines(const RunFacts& facts, const std::vector<Text>& logoBlock) {
-  std::vector<Text> lines = logoBlock;
-  const std::vector<Text> head =
-      facts.extended ? ExtendedHeadLines(facts.bbsName, facts.created) : PlainHeadLines(facts.bbsName, facts.created);
-  lines.insert(lines.end(), head.begin(), head.end());
-  for (const ListedDir& dir : facts.summary) lines.push_back(SummaryDirLine(facts.extended, dir.name, dir.stats));
-  for (const Text& line :
-       SummaryEndLines(facts.extended, static_cast<int>(facts.summary.size()), SummarySums(facts.summary)))
-    lines.push_back(line);
-  for (const Text& line : TotalsLines(facts.extended, facts.bbsName, facts.highestDir, facts.totals))
-    lines.push_back(line);
-  lines.push_back("");
-  lines.push_back("");
-  for (const Text& line : DetailBannerLines(facts.extended, facts.bbsName)) lines.push_back(line);
-  return lines;
+namespace {
+
+struct NewFilesList {
+  RenditionFile out;
+  std::string name;
+  bool extended = false;
+  Text header;  // the section's header, written before its first new file
+};
+
+// The header counts the directory's new files.
+void RenderBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
+  AppendCrLfLines(out.text, SectionHeaderLines(rules.extended, *section.name, *section.newStats));
 }
 
-bool BeginNewList(NewFilesList& list, const std::string& name, int32_t retries, uint32_t delayMs) {
-  return CreateRenditionFile(list.out, name, retries, delayMs);
+void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  for (size_t i = 0; i < count; ++i) {
+    if (!IsNewFileDated(records[i].day, records[i].month, records[i].year, rules.newCutOff)) continue;
+    AppendFileLine(records[i], rules.publicConf, out.text);
+    out.text.append("\r\n", 2);
+    ++out.rows;
+  }
 }
 
-void NewListHead(NewFilesList& list, const RunFacts& facts, const std::vector<Text>& logoBlock) {
-  list.extended = facts.extended;
-  PutLines(list, NewListHeadLines(facts, logoBlock));
+void Take(NewFilesList& list, SinkPart part, Rendered& text) {
+  if (part == SinkPart::kBegin) list.header = std::move(text.text);
+  if (part != SinkPart::kRecords || text.rows == 0) return;
+  if (!list.header.empty()) RenditionWrite(list.out, list.header);
+  list.header.clear();
+  RenditionWrite(list.out, text.text);
 }
 
-void NewListBeginDirectory(NewFilesList& list, unsigned dir, const Text& name) {
-  list.dir = {dir, name, dir < list.dirStats.size() ? list.dirStats[dir] : Counters{}};
-  list.headerDue = true;
+std::string Open(const OutputContext& context, OpenOutput& out) {
+  auto list = std::make_shared<NewFilesList>();
+  list->name = context.options.newList;
+  if (!CreateRenditionFile(list->out, list->name, context.retries, context.retryDelay))
+    return FileCauseText("cannot create new-files list", list->name, list->out);
+  out.head = [list](const RunFacts& facts) {
+    list->extended = facts.extended;
+    Text head;
+    AppendCrLfLines(head, FilelistHeadLines(facts, facts.newSummary));
+    RenditionWrite(list->out, head);
+  };
+  out.take = [list](const SectionInfo&, SinkPart part, Rendered& text) { Take(*list, part, text); };
+  out.finish = [list] {
+    Text tail;
+    AppendCrLfLines(tail, FilelistTailLines(list->extended));
+    RenditionWrite(list->out, tail);
+    OutputEnd end;
+    if (!CloseRenditionFile(list->out))
+      end.warnings.push_back(FileCauseText("cannot write new-files list", list->name, list->out));
+    return end;
+  };
+  return "";
 }
 
-void NewListAddLines(NewFilesList& list, std::string_view lines) {
-  if (lines.empty()) return;
-  if (list.headerDue)
-    PutLines(list, list.extended ? ExtendedDirHeaderLines(list.dir.name, list.dir.stats)
-                                 : PlainDirHeaderLines(list.dir.name, list.dir.stats));
-  list.headerDue = false;
-  RenditionWrite(list.out, lines);
-}
+}  // namespace
 
-bool FinishNewList(NewFilesList& list) {
-  PutLines(list, {"", ""});
-  PutLines(list, ClosingBannerLines(list.extended));
-  return CloseRenditionFile(list.out);
-}
+const OutputRow kNewFilesOutput = {
+    .name = "new-files list",
+    .target = &OutputOptions::newList,
+    .open = Open,
+    .check =
+        [](const OutputContext& context) {
+          return CheckRenditionTarget("New files go to      : ", "cannot create new-files list",
+                                      context.options.newList);
+        },
+    .begin = RenderBegin,
+    .records = RenderRecords,
+    .end = nullptr,
+    .bytesPerRecord = 16,
+    .ownThread = true,
+    .countsNewFiles = true,
+};

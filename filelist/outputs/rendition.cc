@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "filelist/outputs/file_line.h"
+#include "filelist/outputs/new_files.h"
+#include "filelist/outputs/output_row.h"
 
 namespace {
 
@@ -97,4 +99,17 @@ Counters SummarySums(const std::vector<ListedDir>& summary) {
   Counters sums;
   for (const ListedDir& dir : summary) sums += dir.stats;
   return sums;
+}
+
+ListedFile ListedFileOf(const ListedRecord& record, const RenderRules& rules) {
+  ListedFile file;
+  file.name = record.name;
+  file.description = record.description;
+  file.date = FileLineDate(record.day, record.month, record.year);
+  file.size = record.fileSize;
+  file.downloads = record.downloads;
+  file.privateFile = !IsPublicConference(record.confNumber, rules.publicConf);
+  file.marked = record.markWord != 0xFFFF;
+  file.isNew = rules.newMarks && IsNewFileDated(record.day, record.month, record.year, rules.newCutOff);
+  return file;
 }

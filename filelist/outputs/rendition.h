@@ -43,15 +43,17 @@ enum class PrivacySetting : uint8_t { kPublic, kBoth, kPrivateOnly };
 struct RunFacts {
   Text bbsName;
   LocalDateTime created{};
-  std::vector<Text> logoLines;  // as copied to the top of the FILELIST
+  bool logoBlock = false;       // a LOGO-file is set: its lines and an empty line head the FILELIST
+  std::vector<Text> logoLines;  // the LOGO-file's lines as copied there
   bool extended = false;
   bool sorted = false;
   bool lastMonthOnly = false;
   PrivacySetting privacy = PrivacySetting::kPublic;
   int highestDir = 0;
-  Counters totals;                 // the whole file database
-  std::vector<ListedDir> summary;  // the summary's directories, in its order
-  bool newMarks = false;           // --new-days given
+  Counters totals;                    // the whole file database
+  std::vector<ListedDir> summary;     // the summary's directories, in its order
+  std::vector<ListedDir> newSummary;  // the same with their new files' figures (the new-files list's)
+  bool newMarks = false;              // --new-days given
   int newDays = 0;
 };
 

@@ -1,5 +1,9 @@
 #include "filelist/outputs/rendition_file.h"
 
+#include "shared/cause_line.h"
+#include "shared/codepage.h"
+#include "shared/console.h"
+#include "shared/dospath.h"
 #include "shared/open_cause.h"
 #include "shared/program_exit.h"
 
@@ -66,4 +70,24 @@ bool CloseRenditionFile(RenditionFile& out) {
     Failed(out, error);
   }
   return !out.failed;
+}
+
+std::string FileCauseText(const std::string& what, const std::string& name, const RenditionFile& out) {
+  return CauseText(what, name, {name.empty() ? "" : WhereOf(name), out.reason});
+}
+
+bool CanCreateFile(const std::string& name) {
+  return UnmappedDrive(name) == 0 && !ResolveForCreate(name).empty() && CreateCause(name).reason.empty();
+}
+
+void ShowTarget(const char* label, const std::string& name) {
+  ConsoleUtf8Line(CodePageToUtf8(BoardCodePage(), std::string(label) + name) + " (" + WhereOf(name) + ")");
+}
+
+bool CheckRenditionTarget(const char* label, const char* what, const std::string& name) {
+  if (CanCreateFile(name))
+    ShowTarget(label, name);
+  else
+    ReportFileWarning(what, name, CreateCause(name));
+  return true;
 }

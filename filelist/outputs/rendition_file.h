@@ -25,3 +25,15 @@ void RenditionWrite(RenditionFile& out, std::string_view bytes);
 // false with the reason
 // when it or anything before failed (the old file then stays).
 bool CloseRenditionFile(RenditionFile& out);
+
+// The cause line of a file that failed: what, the name, where its name led
+// on this host and why (standard output, an empty name, leads nowhere).
+std::string FileCauseText(const std::string& what, const std::string& name, const RenditionFile& out);
+
+// Whether the name leads to a file that can be created now.
+bool CanCreateFile(const std::string& name);
+// "<label><DOS name> (<host path>)", the DOS name in the run's code page.
+void ShowTarget(const char* label, const std::string& name);
+// --check of a file an output would write: its line, or a warning with
+// what and the cause when it cannot be created.
+bool CheckRenditionTarget(const char* label, const char* what, const std::string& name);

@@ -1,5 +1,11 @@
 #include "filelist/outputs/utf8_text.h"
 
+#include <memory>
+
+#include "filelist/outputs/filelist_head.h"
+#include "filelist/outputs/filelist_output.h"
+#include "filelist/outputs/output_table.h"
+#include "filelist/outputs/rendition_file.h"
 #include "shared/codepage.h"
 
 // Runs of plain ASCII are copied whole; a CR is held until the next byte
@@ -27,19 +33,75 @@ void AppendUtf8Text(std::string& out, std::string_view bytes, bool& crHeld) {
   }
 }
 
-bool BeginUtf8Text(Utf8Text& text, const std::string& name, int32_t retries, uint32_t delayMs) {
-  return CreateRenditionFile(text.out, name, retries, delayMs);
+namespace {
+
+// Every FILELIST text ends with CR LF: none leaves a CR held.
+void AppendConverted(Text& out, std::string_view filelistBytes) {
+  bool crHeld = false;
+  AppendUtf8Text(out, filelistBytes, crHeld);
+  if (crHeld) out += '\r';
 }
 
-void Utf8TextFeed(Utf8Text& text, std::string_view bytes) {
-  if (text.out.failed) return;
-  text.converted.clear();
-  AppendUtf8Text(text.converted, bytes, text.crHeld);
-  RenditionWrite(text.out, text.converted);
+void Convert(Rendered& out, const Rendered& filelist) {
+  AppendConverted(out.text, filelist.text);
+  out.rows += filelist.rows;
 }
 
-bool FinishUtf8Text(Utf8Text& text) {
-  if (text.crHeld) RenditionWrite(text.out, "\r");
-  text.crHeld = false;
-  return CloseRenditionFile(text.out);
+void RenderBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
+  thread_local Rendered filelist;
+  ClearRendered(filelist);
+  RenderFilelistBegin(rules, section, filelist);
+  Convert(out, filelist);
 }
+
+void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  thread_local Rendered filelist;
+  ClearRendered(filelist);
+  RenderFilelistRecords(rules, records, count, filelist);
+  Convert(out, filelist);
+}
+
+void WriteLines(RenditionFile& file, const std::vector<Text>& lines) {
+  Text crLf, converted;
+  AppendCrLfLines(crLf, lines);
+  AppendConverted(converted, crLf);
+  RenditionWrite(file, converted);
+}
+
+std::string Open(const OutputContext& context, OpenOutput& out) {
+  const std::string name = context.options.utf8;
+  auto file = std::make_shared<RenditionFile>();
+  if (!CreateRenditionFile(*file, name, context.retries, context.retryDelay))
+    return FileCauseText("cannot create UTF-8 text file", name, *file);
+  auto extended = std::make_shared<bool>(false);
+  out.head = [file, extended](const RunFacts& facts) {
+    *extended = facts.extended;
+    WriteLines(*file, FilelistHeadLines(facts, facts.summary));
+  };
+  out.take = [file](const SectionInfo&, SinkPart, Rendered& text) { RenditionWrite(*file, text.text); };
+  out.finish = [file, extended, name] {
+    WriteLines(*file, FilelistTailLines(*extended));
+    OutputEnd end;
+    if (!CloseRenditionFile(*file)) end.warnings.push_back(FileCauseText("cannot write UTF-8 text file", name, *file));
+    return end;
+  };
+  return "";
+}
+
+}  // namespace
+
+const OutputRow kUtf8Output = {
+    .name = "UTF-8 text",
+    .target = &OutputOptions::utf8,
+    .open = Open,
+    .check =
+        [](const OutputContext& context) {
+          return CheckRenditionTarget("UTF-8 text goes to   : ", "cannot create UTF-8 text file", context.options.utf8);
+        },
+    .begin = RenderBegin,
+    .records = RenderRecords,
+    .end = nullptr,
+    .bytesPerRecord = 80,
+    .ownThread = true,
+    .countsNewFiles = false,
+};

@@ -2,6 +2,7 @@
 
 #include "shared/cause_line.h"
 #include "shared/console.h"
+#include "shared/fileshare.h"
 #include "shared/open_cause.h"
 #include "shared/program_exit.h"
 
@@ -77,23 +78,25 @@ void ReportWithoutLogo(const Text& problem, const Text& path, const FileCause& c
 
 }  // namespace
 
-void CopyLogoFile(const Text& path, SharedFile& filelist, uint16_t retries, uint16_t retryDelay) {
+std::vector<Text> ReadLogoBlock(const Text& path, uint16_t retries, uint16_t retryDelay) {
+  std::vector<Text> lines;
   if (!FileExists(path)) {
     ReportWithoutLogo("Cannot find LOGO-file: ", path, OpenCause(path, kReadDenyNone));
-    return;
+    return lines;
   }
   SharedFile logo(path);
   const bool opened = OpenTextShared(logo, retries, retryDelay);
   if (opened) {
     LogoReader reader{logo};
     do {
-      WriteTextLine(filelist, reader.ReadLine());
+      lines.push_back(reader.ReadLine());
     } while (!reader.Ended());
     // The LOGO-file is decoration: a read error is reported and the run goes on.
     if (reader.failed) ReportWithoutLogo("Error reading LOGO-file: ", path, ReadCause(path, reader.failure));
+    CloseFile(logo);
   } else {
     ReportWithoutLogo("Error reading LOGO-file: ", path, OpenCause(path, 0x00));
   }
-  WriteTextLine(filelist, "");
-  if (opened) CloseFile(logo);
+  lines.push_back("");
+  return lines;
 }

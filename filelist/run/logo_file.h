@@ -1,13 +1,14 @@
-// Copies the sysop's LOGO-file to the top of the FILELIST.
+// Reads the sysop's LOGO-file, once, for the top of every output's head.
 #pragma once
 #include <cstdint>
+#include <vector>
 
-#include "shared/fileshare.h"
 #include "shared/text.h"
 
-// Copies the text file at path (a DOS name) line by line into filelist:
-// each line cut to 80 characters, a CR before the line end dropped, the
-// first Ctrl-Z ends the file; an empty file gives one empty line. Then one
-// empty line. A missing or unopenable file is reported on the console and
-// only the empty line is written.
-void CopyLogoFile(const Text& path, SharedFile& filelist, uint16_t retries, uint16_t retryDelay);
+// The LOGO block at the top of the FILELIST, from the text file at path (a
+// DOS name): its lines, each cut to 80 characters, a CR before the line end
+// dropped, the first Ctrl-Z ends the file (an empty file gives one empty
+// line); then one empty line. A missing file gives no block, one that
+// cannot be opened or read only the lines before the failure and the empty
+// line; both are reported on the console.
+std::vector<Text> ReadLogoBlock(const Text& path, uint16_t retries, uint16_t retryDelay);

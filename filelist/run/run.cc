@@ -5,12 +5,11 @@
 
 #include "filelist/board/statistics_pass.h"
 #include "filelist/loop/directory_loop.h"
-#include "filelist/outputs/filelist_sink.h"
 #include "filelist/outputs/listing_head.h"
-#include "filelist/outputs/renditions.h"
+#include "filelist/outputs/new_files.h"
+#include "filelist/outputs/outputs.h"
 #include "filelist/run/fildir_backup.h"
 #include "filelist/run/fildir_update.h"
-#include "filelist/run/head_writer.h"
 #include "filelist/run/logo_file.h"
 #include "filelist/run/run_check.h"
 #include "filelist/run/run_state.h"
@@ -134,12 +133,48 @@ void ShowSettings(const RunState& run) {
   ConsoleLine(Text("Scan last month only : ") + YesNo(cfg.LastMonthOnly));
 }
 
-void CreateFilelist(RunState& run) {
-  run.Filelist.name = run.Config.FilelistPath;
-  const bool opened = CreateTextShared(run.Filelist, run.Config.Retries, run.Config.RetryDelay);
-  if (!opened)
-    Stop({"", "Unable to create " + run.Config.FilelistPath},
-         CauseText("cannot create FILELIST", run.Config.FilelistPath, CreateCause(run.Config.FilelistPath)));
+OutputContext OutputContextOf(const RunState& run) {
+  return {run.Options, run.Config.FilelistPath, run.Config.Retries, run.Config.RetryDelay};
+}
+
+// The directories of the summary with their figures in stats, in its order.
+std::vector<ListedDir> SummaryOf(const RunState& run, const DirStatsTable& stats) {
+  std::vector<ListedDir> summary;
+  for (int p = 0; p <= run.HighestDir; ++p) {
+    const unsigned dir = (*run.Order)[static_cast<size_t>(p)];
+    if (stats[dir].Files <= 0 || run.Config.DirExcluded[dir] != 0) continue;
+    summary.push_back({dir, (*run.Names)[dir], stats[dir]});
+  }
+  return summary;
+}
+
+PrivacySetting PrivacyOf(const ConfigRecord& cfg) {
+  if (cfg.PrivateOnly != 0) return PrivacySetting::kPrivateOnly;
+  return cfg.IncludePrivate != 0 ? PrivacySetting::kBoth : PrivacySetting::kPublic;
+}
+
+// What every output's head is given.
+RunFacts FactsOf(const RunState& run, const PassResult& pass, const std::vector<Text>& logoBlock) {
+  RunFacts facts;
+  facts.bbsName = run.BbsName;
+  facts.created = run.CreatedAt;
+  facts.logoBlock = !logoBlock.empty();
+  if (facts.logoBlock) facts.logoLines.assign(logoBlock.begin(), logoBlock.end() - 1);  // without its empty line
+  facts.extended = run.Config.ExtendedAscii != 0;
+  facts.sorted = run.Config.Sorted != 0;
+  facts.lastMonthOnly = run.Config.LastMonthOnly != 0;
+  facts.privacy = PrivacyOf(run.Config);
+  facts.highestDir = run.HighestDir;
+  facts.totals = pass.ListingTotals;
+  facts.summary = SummaryOf(run, pass.DirStats);
+  if (run.CountNewFiles) facts.newSummary = SummaryOf(run, pass.NewDirStats);
+  facts.newMarks = NewMarksAsked(run.Options);
+  facts.newDays = run.Options.newDaysCount;
+  return facts;
+}
+
+RenderRules RenderRulesOf(const RunState& run) {
+  return {run.Config.ExtendedAscii != 0, run.Rules.PublicConf, NewMarksAsked(run.Options), run.NewCutOff};
 }
 
 void UpdateOwnEntries(RunState& run, const FilelistEntryList& entries) {
@@ -157,50 +192,37 @@ int Run(RunState& run) {
   LoadConfiguration(run);
   AllocateBlocks(run);
   LoadMbbsData(run);
-  if (run.Options.check) return CheckRun(run);
-  Renditions renditions;
-  OpenRenditions(run, renditions);
+  if (run.Options.check) return CheckRun(run, OutputContextOf(run));
   run.FilelistBaseName = NamePart(run.Config.FilelistPath);
   if (run.Config.BackupFildir != 0) CopyFildirBackup(Upper_String(FildirPath(run.DataPath)), run.Config.BackupPath);
   ConsoleLine();
   SetSelectionRules(run);
   ShowSettings(run);
 
-  CreateFilelist(run);
-  MirrorFilelist(run, renditions);
+  Outputs outputs;
+  OpenOutputs(OutputContextOf(run), outputs);
+  std::vector<Text> logoBlock;
   if (!run.Config.LogoPath.empty())
-    CopyLogoFile(run.Config.LogoPath, run.Filelist, run.Config.Retries, run.Config.RetryDelay);
-  LogoCopied(renditions);
+    logoBlock = ReadLogoBlock(run.Config.LogoPath, run.Config.Retries, run.Config.RetryDelay);
   if (run.Config.DirOrder == "F")
     for (int p = 0; p <= run.HighestDir; ++p) (*run.Order)[static_cast<size_t>(p)] = static_cast<uint8_t>(p);
 
-  const bool extended = run.Config.ExtendedAscii != 0;
   ConsoleLine();
   ConsoleLine("Reading " + Upper_String(FildirPath(run.DataPath)));
-  WriteHead(run, extended);
-  run.CountNewFiles = WantsNewFiles(run);
+  run.CreatedAt = ClockNow();
+  run.CountNewFiles = CountsNewFiles(run.Options);
   if (run.CountNewFiles) run.NewCutOff = NewFilesCutOff(run.CreatedAt, run.Options.newDaysCount);
   PassResult pass = RunStatisticsPass(run);
-  WriteSummaryAndTotals(run, extended, pass);
-  StartRenditions(run, pass, renditions);
+  StartOutputs(outputs, RenderRulesOf(run), FactsOf(run, pass, logoBlock));
   ConsoleLine();
   ConsoleLine();
-  WriteFilelistLines(run, {"", ""});
-  WriteFilelistLines(run, DetailBannerLines(extended, run.BbsName));
 
   if (betweenPassAndLoop) betweenPassAndLoop();
   OpenFildirForLoop(run);
   ConsoleLine("Building filelist " + run.Config.FilelistPath);
-  const FilelistLayout layout{extended, run.Rules.PublicConf};
-  SectionSinks sinks{FilelistSink(layout, run.Filelist)};
-  AddRenditionSinks(renditions, sinks);
-  RunDirectoryLoop(run, pass, sinks);
+  RunDirectoryLoop(run, pass, outputs);
   CloseFile(run.Fildir);
-  WriteFilelistLines(run, {"", ""});
-  WriteFilelistLines(run, ClosingBannerLines(extended));
-  run.FilelistBytes = run.Filelist.position;
-  CloseFile(run.Filelist);
-  FinishRenditions(run, renditions);
+  run.FilelistBytes = FinishOutputs(outputs);
 
   ConsoleLine();
   if (run.Config.UpdateFilelistEntries != 0) UpdateOwnEntries(run, pass.FilelistEntries);

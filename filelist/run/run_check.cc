@@ -1,5 +1,7 @@
 #include "filelist/run/run_check.h"
 
+#include "filelist/outputs/outputs.h"
+#include "filelist/outputs/rendition_file.h"
 #include "filelist/run/run_state.h"
 #include "shared/cause_line.h"
 #include "shared/codepage.h"
@@ -13,10 +15,6 @@ namespace {
 // "<label><DOS name> (<host path>)", the DOS name in the run's code page.
 void ShowFile(const char* label, const std::string& dosName, const std::string& where) {
   ConsoleUtf8Line(CodePageToUtf8(BoardCodePage(), std::string(label) + dosName) + " (" + where + ")");
-}
-
-bool CanCreate(const std::string& dosName) {
-  return UnmappedDrive(dosName) == 0 && !ResolveForCreate(dosName).empty() && CreateCause(dosName).reason.empty();
 }
 
 bool CheckFildir(RunState& run, const std::string& fildir) {
@@ -56,31 +54,13 @@ void CheckLogo(const RunState& run) {
   ReportFileWarning("LOGO-file not read:", logo, OpenCause(logo, 0x00));
 }
 
-bool CheckFilelist(const RunState& run) {
-  const std::string& filelist = run.Config.FilelistPath;
-  if (filelist.empty()) {
-    ConsoleLine("FILELIST goes to     : standard output");
-    return true;
-  }
-  if (CanCreate(filelist)) {
-    ShowFile("FILELIST goes to     : ", filelist, WhereOf(filelist));
-    return true;
-  }
-  {
-    const ConsoleAlert alert;
-    ConsoleLine("Unable to create " + filelist);
-  }
-  ReportFileCause("cannot create FILELIST", filelist, CreateCause(filelist));
-  return false;
-}
-
 void CheckBackup(const RunState& run) {
   const std::string& backup = run.Config.BackupPath;
   if (run.Config.BackupFildir == 0) {
     ConsoleLine("Backup of FILDIR     : None");
     return;
   }
-  if (CanCreate(backup)) {
+  if (CanCreateFile(backup)) {
     ShowFile("Backup goes to       : ", backup, WhereOf(backup));
     return;
   }
@@ -93,7 +73,7 @@ void CheckBackup(const RunState& run) {
 
 }  // namespace
 
-int CheckRun(RunState& run) {
+int CheckRun(RunState& run, const OutputContext& outputs) {
   const std::string fildir = FildirPath(run.DataPath);
   ConsoleLine();
   ShowFile("Configuration file   : ", run.ConfigFileName, WhereOf(run.ConfigFileName));
@@ -101,7 +81,7 @@ int CheckRun(RunState& run) {
   ShowFile("FILFAT               : ", FilfatPath(*run.Mbbs), WhereOf(FilfatPath(*run.Mbbs)));
   if (!CheckFildir(run, fildir)) return 1;
   CheckLogo(run);
-  if (!CheckFilelist(run)) return 1;
+  if (!CheckOutputs(outputs)) return 1;
   CheckBackup(run);
   if (run.Config.UpdateFilelistEntries != 0)
     ShowFile("Update of            : ", fildir, WhereOf(fildir));

@@ -3,10 +3,11 @@
 #pragma once
 
 struct RunState;
+struct OutputContext;
 
 // Called once the configuration file, MBBS's configuration file and FILFAT
 // are read and validated. Opens FILDIR as the directory loop does, the
-// LOGO-file as its copy does, and shows where the FILELIST, the backup and
-// the update would go. Returns 0 when a run could start, 1 when it would stop
+// LOGO-file as its read does, checks every output asked for (the FILELIST
+// first) and shows where the backup and the update would go. Returns 0 when a run could start, 1 when it would stop
 // (the console line and the cause as a run would give them).
-int CheckRun(RunState& run);
+int CheckRun(RunState& run, const OutputContext& outputs);

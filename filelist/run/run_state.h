@@ -7,7 +7,7 @@
 #include <string>
 
 #include "filelist/board/selection.h"
-#include "filelist/loop/section_sink.h"
+#include "filelist/loop/section_writer.h"
 #include "filelist/outputs/new_files.h"
 #include "filelist/run/veska_options.h"
 #include "shared/clock.h"
@@ -34,14 +34,13 @@ struct RunState {
 
   SelectionRules Rules;
   Text FilelistBaseName;
-  // The head's time of creation, for the renditions.
+  // The head's time of creation, read before the statistics pass.
   LocalDateTime CreatedAt{};
   // The new files (--new-list, --new-days): dated no earlier than the
   // cut-off; the pass counts them per directory.
   bool CountNewFiles = false;
   NewFilesWindow NewCutOff;
 
-  SharedFile Filelist;
   SharedFile Fildir;
 
   // What the directory loop wrote: the sections, and the files, K and

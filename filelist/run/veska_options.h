@@ -4,23 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "filelist/outputs/output_options.h"
 #include "shared/command_line.h"
 
-struct VeskaOptions {
+// The outputs' options (where each goes, their settings) with the run's own.
+struct VeskaOptions : OutputOptions {
   bool quiet = false;    // no progress dots, no informational lines
   bool strict = false;   // a run that ended with a warning exits kStrictWarningExit
   bool check = false;    // check the files the run would use, write nothing
   bool summary = false;  // a last line of figures
-  // The renditions beside the FILELIST; empty: not written.
-  std::string html;      // folder of the web pages
-  std::string htmlPage;  // files per page, as given
-  std::string json;
-  std::string utf8;
-  std::string newList;
-  std::string newDays;         // as given
-  std::string codepage;        // "437" or "865"; empty: QZ_CODEPAGE or 437
-  int64_t htmlPageSize = 500;  // from htmlPage
-  int newDaysCount = 7;        // from newDays
+  std::string codepage;  // "437" or "865"; empty: QZ_CODEPAGE or 437
   bool help = false;
   bool version = false;
   bool configGiven = false;

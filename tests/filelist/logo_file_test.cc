@@ -9,20 +9,17 @@
 
 namespace {
 
-// A temporary folder with a LOGO-file and a FILELIST being written.
+// A temporary folder with a LOGO-file.
 class LogoFileTest : public ::testing::Test {
  protected:
   std::string Path(const char* name) const { return dir_.Path(name); }
   void WriteLogo(const std::string& bytes) const { dir_.Write("LOGO.TXT", bytes); }
 
-  // Runs the copy into a new FILELIST and returns the FILELIST's bytes.
+  // The LOGO block as the top of the FILELIST has it, CR LF after each line.
   std::string Copy(const std::string& logoPath) {
-    SharedFile filelist(Path("FILELIST.TXT"));
-    const bool opened = CreateTextShared(filelist, 0, 0);
-    EXPECT_TRUE(opened);
-    CopyLogoFile(logoPath, filelist, 1, 0);
-    CloseFile(filelist);
-    return dir_.Read("FILELIST.TXT");
+    std::string block;
+    for (const Text& line : ReadLogoBlock(logoPath, 1, 0)) block += line + "\r\n";
+    return block;
   }
 
   TempDir dir_;

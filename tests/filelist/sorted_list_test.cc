@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "filelist/loop/large_dir.h"
-#include "filelist/outputs/filelist_sink.h"
+#include "filelist/outputs/outputs.h"
 #include "shared/bytes.h"
 #include "shared/console.h"
 #include "support/console_capture.h"
@@ -63,11 +63,12 @@ TEST(SortedListTest, ByteWiseOrderEqualNamesLastVisitedFirst) {
 TEST(SortedListTest, LinesShowFildirAsItIsWhenTheSectionIsWritten) {
   TempDir dir;
   dir.Write("FILDIR", RawRecord("OLD.ZIP", "first") + RawRecord("B.ZIP", "second"));
-  SharedFile listFile(dir.Path("FILELIST.TXT"));
-  bool opened = CreateTextShared(listFile, 0, 0);
-  ASSERT_TRUE(opened);
+  const OutputOptions options;  // the FILELIST alone
+  Outputs outputs;
+  OpenOutputs({options, dir.Path("FILELIST.TXT"), 0, 0}, outputs);
+  StartOutputs(outputs, {}, {});
   SharedFile fildir(dir.Path("FILDIR"));
-  opened = OpenShared(fildir, kFildirRecordSize, kReadDenyNone, 0, 0);
+  const bool opened = OpenShared(fildir, kFildirRecordSize, kReadDenyNone, 0, 0);
   ASSERT_TRUE(opened);
   ConsoleCapture console;
 
@@ -80,17 +81,15 @@ TEST(SortedListTest, LinesShowFildirAsItIsWhenTheSectionIsWritten) {
   }
   // Record 0 changes after it was selected as OLD.ZIP.
   dir.Write("FILDIR", RawRecord("NEW.ZIP", "changed") + RawRecord("B.ZIP", "second"));
-  const FilelistLayout layout;
-  const SectionSinks sinks{FilelistSink(layout, listFile)};
   const SelectionRules rules;
-  const SectionWay way{rules, true, fildir, sinks};
+  const SectionWay way{rules, true, fildir, outputs};
   const Text name = "Zero";
   const Counters stats;
-  SectionWriter writer{sinks, {0, &name, &stats}};
+  SectionWriter writer{outputs, {0, &name, &stats, &stats}};
   WriteSortedRecords(way, list, writer);
   EndSection(writer);
   CloseFile(fildir);
-  CloseFile(listFile);
+  FinishOutputs(outputs);
 
   EXPECT_EQ(console.text, ".");
   const std::string filelist = dir.Read("FILELIST.TXT");

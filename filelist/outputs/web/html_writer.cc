@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "filelist/outputs/output_table.h"
 #include "filelist/outputs/web/html_pages.h"
+#include "shared/cause_line.h"
+#include "shared/console.h"
+#include "shared/program_exit.h"
 
 namespace {
 
@@ -138,25 +143,26 @@ void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
 }
 
 void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
-  std::string row;
-  AppendFileRow(row, file);
+  Rendered row;
+  AppendFileRow(row.text, file);
+  row.rows = 1;
+  row.rowEnds.push_back(static_cast<uint32_t>(row.text.size()));
   HtmlAddRows(html, row);
 }
 
-// Each row is one line: the pages are split between lines.
-void HtmlAddRows(HtmlWriter& html, std::string_view rows) {
-  while (!rows.empty() && !html.failed && html.inDir) {
+// The pages are split between rows, where the render step says they end.
+void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
+  size_t row = 0, at = 0;
+  while (row < rows.rows && !html.failed && html.inDir) {
     if (html.fd >= 0 && html.rowsOnPage >= html.pageSize) ClosePage(html);
     if (html.fd < 0) OpenPage(html);
     if (html.failed) return;
-    size_t end = 0;
-    while (end < rows.size() && html.rowsOnPage < html.pageSize) {
-      const size_t lineEnd = rows.find('\n', end);
-      end = lineEnd == std::string_view::npos ? rows.size() : lineEnd + 1;
-      ++html.rowsOnPage;
-    }
-    Put(html, rows.substr(0, end));
-    rows.remove_prefix(end);
+    const size_t take = std::min<size_t>(rows.rows - row, static_cast<size_t>(html.pageSize - html.rowsOnPage));
+    row += take;
+    const size_t end = rows.rowEnds[row - 1];
+    Put(html, std::string_view(rows.text).substr(at, end - at));
+    html.rowsOnPage += static_cast<int64_t>(take);
+    at = end;
   }
 }
 
@@ -189,3 +195,65 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
   if (html.failed) AbandonFolderSet(html.folder);
   return !html.failed;
 }
+
+namespace {
+
+void RenderRows(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  for (size_t i = 0; i < count; ++i) {
+    AppendFileRow(out.text, ListedFileOf(records[i], rules));
+    out.rowEnds.push_back(static_cast<uint32_t>(out.text.size()));
+  }
+  out.rows += count;
+}
+
+void Take(HtmlWriter& html, const SectionInfo& section, SinkPart part, const Rendered& text) {
+  if (part == SinkPart::kBegin) HtmlBeginDirectory(html, {section.dir, *section.name, *section.stats});
+  if (part == SinkPart::kRecords) HtmlAddRows(html, text);
+  if (part == SinkPart::kEnd) HtmlEndDirectory(html);
+}
+
+std::string Open(const OutputContext& context, OpenOutput& out) {
+  auto html = std::make_shared<HtmlWriter>();
+  const std::string folder = context.options.html;
+  std::string reason;
+  if (!BeginHtml(*html, folder, context.options.htmlPageSize, reason)) {
+    {
+      const ConsoleAlert alert;
+      ConsoleLine();
+      ConsoleLine("Unable to write the web pages into " + folder);
+    }
+    ReportCause("cannot write the web pages into " + folder + ": " + reason);
+    EndProgram(1);
+  }
+  out.head = [html](const RunFacts& facts) { SetHtmlFacts(*html, facts); };
+  out.take = [html](const SectionInfo& section, SinkPart part, Rendered& text) { Take(*html, section, part, text); };
+  out.finish = [html, folder] {
+    OutputEnd end;
+    std::string warning;
+    if (!FinishHtml(*html, warning))
+      end.warnings.push_back("cannot write the web pages into " + folder + ": " + html->reason);
+    if (!warning.empty()) end.warnings.push_back("web pages in " + folder + ": " + warning);
+    return end;
+  };
+  return "";
+}
+
+bool Check(const OutputContext& context) {
+  ConsoleUtf8Line("Web pages go to      : " + context.options.html);
+  return true;
+}
+
+}  // namespace
+
+const OutputRow kWebOutput = {
+    .name = "web pages",
+    .target = &OutputOptions::html,
+    .open = Open,
+    .check = Check,
+    .begin = nullptr,
+    .records = RenderRows,
+    .end = nullptr,
+    .bytesPerRecord = 150,
+    .ownThread = true,
+    .countsNewFiles = false,
+};

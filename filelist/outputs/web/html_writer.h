@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filelist/outputs/output_row.h"
 #include "filelist/outputs/rendition.h"
 #include "filelist/outputs/web/folder_swap.h"
 #include "shared/writeback_queue.h"
@@ -46,8 +47,8 @@ bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, st
 void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts);
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir);
 void HtmlAddFile(HtmlWriter& html, const ListedFile& file);
-// Rows made by AppendFileRow, one a line, as they come.
-void HtmlAddRows(HtmlWriter& html, std::string_view rows);
+// Rows made by AppendFileRow, as they come, each ending where rows.rowEnds says.
+void HtmlAddRows(HtmlWriter& html, const Rendered& rows);
 void HtmlEndDirectory(HtmlWriter& html);
 // The index, then the swap. False with html.reason when anything failed;
 // warning names what of the old set could not be removed.

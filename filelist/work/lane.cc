@@ -1,4 +1,4 @@
-#include "filelist/work/sink_lane.h"
+#include "filelist/work/lane.h"
 
 #include <pthread.h>
 
@@ -11,25 +11,18 @@
 
 namespace {
 
-// A text with its own copy of the section's name and figures: what they
-// are taken from may be gone before the lane writes (a run that fails).
-struct LaneText {
-  unsigned dir = 0;
-  Text name;
-  Counters stats;
-  SinkPart part = SinkPart::kRecords;
-  Text text;
+struct Work {
+  size_t bytes = 0;
+  std::function<void()> run;
 };
 
 }  // namespace
 
-struct SinkLane {
-  void* writer = nullptr;
-  LaneWrite write = nullptr;
+struct Lane {
   size_t bytesAhead = 0;
   std::mutex lock;
   std::condition_variable changed;
-  std::deque<LaneText> waiting;
+  std::deque<Work> waiting;
   size_t waitingBytes = 0;
   bool closing = false;
   std::exception_ptr failure;
@@ -39,23 +32,23 @@ struct SinkLane {
 
 namespace {
 
-void WriteWaiting(SinkLane& lane) {
+void DoWaiting(Lane& lane) {
   std::unique_lock<std::mutex> held(lane.lock);
   for (;;) {
     lane.changed.wait(held, [&] { return !lane.waiting.empty() || lane.closing; });
-    if (lane.waiting.empty()) return;  // closing, and everything written
-    LaneText next = std::move(lane.waiting.front());
+    if (lane.waiting.empty()) return;  // closing, and everything done
+    Work next = std::move(lane.waiting.front());
     lane.waiting.pop_front();
     held.unlock();
     std::exception_ptr failure;
     try {
-      const SectionInfo section{next.dir, &next.name, &next.stats};
-      lane.write(lane.writer, section, next.part, next.text);
+      next.run();
     } catch (...) {
       failure = std::current_exception();
     }
+    next.run = nullptr;  // what it held is freed outside the lock
     held.lock();
-    lane.waitingBytes -= next.text.size();
+    lane.waitingBytes -= next.bytes;
     if (failure && !lane.failure) lane.failure = failure;
     if (lane.failure) {
       lane.waiting.clear();
@@ -65,12 +58,13 @@ void WriteWaiting(SinkLane& lane) {
   }
 }
 
+// The one pthread start routine: its argument is the lane.
 void* LaneMain(void* lane) {
-  WriteWaiting(*static_cast<SinkLane*>(lane));
+  DoWaiting(*static_cast<Lane*>(lane));
   return nullptr;
 }
 
-void Close(SinkLane& lane) {
+void Close(Lane& lane) {
   if (lane.joined) return;
   {
     std::lock_guard<std::mutex> held(lane.lock);
@@ -83,7 +77,7 @@ void Close(SinkLane& lane) {
 
 }  // namespace
 
-void SinkLaneStop::operator()(SinkLane* lane) const {
+void LaneStop::operator()(Lane* lane) const {
   {
     std::lock_guard<std::mutex> held(lane->lock);
     lane->waiting.clear();
@@ -92,10 +86,8 @@ void SinkLaneStop::operator()(SinkLane* lane) const {
   delete lane;
 }
 
-SinkLaneHandle StartSinkLane(void* writer, LaneWrite write, size_t bytesAhead) {
-  auto* lane = new SinkLane;
-  lane->writer = writer;
-  lane->write = write;
+LaneHandle StartLane(size_t bytesAhead) {
+  auto* lane = new Lane;
   lane->bytesAhead = bytesAhead;
   pthread_attr_t attributes;
   bool started = false;
@@ -108,28 +100,20 @@ SinkLaneHandle StartSinkLane(void* writer, LaneWrite write, size_t bytesAhead) {
     delete lane;
     return nullptr;
   }
-  return SinkLaneHandle(lane);
+  return LaneHandle(lane);
 }
 
-void QueueOnLane(SinkLane& lane, const SectionInfo& section, SinkPart part, Text& text) {
-  LaneText queued;
-  queued.dir = section.dir;
-  if (section.name != nullptr) queued.name = *section.name;
-  if (section.stats != nullptr) queued.stats = *section.stats;
-  queued.part = part;
-  queued.text = std::move(text);
-  text.clear();
-  const size_t bytes = queued.text.size();
+void QueueOnLane(Lane& lane, size_t bytes, std::function<void()> work) {
   std::unique_lock<std::mutex> held(lane.lock);
   lane.changed.wait(held, [&] { return lane.failure || lane.waitingBytes < lane.bytesAhead; });
   if (lane.failure) return;
   lane.waitingBytes += bytes;
-  lane.waiting.push_back(std::move(queued));
+  lane.waiting.push_back({bytes, std::move(work)});
   held.unlock();
   lane.changed.notify_all();
 }
 
-void FinishSinkLane(SinkLaneHandle& handle) {
+void FinishLane(LaneHandle& handle) {
   if (!handle) return;
   Close(*handle);
   const std::exception_ptr failure = handle->failure;

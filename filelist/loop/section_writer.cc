@@ -1,0 +1,65 @@
+#include "filelist/loop/section_writer.h"
+
+#include <algorithm>
+
+#include "shared/console.h"
+
+namespace {
+
+// A section's start or end in every output: rendered here, where the
+// output has it, and handed on (with no text when it has none).
+void WriteSectionPart(SectionWriter& writer, SectionRenderer OutputRow::*which, SinkPart part) {
+  Rendered out;
+  for (Output& output : writer.outputs.list) {
+    ClearRendered(out);
+    if (output.row->*which != nullptr) (output.row->*which)(writer.outputs.rules, writer.info, out);
+    GiveText(output, writer.info, part, out);
+  }
+}
+
+}  // namespace
+
+size_t OutputsWeight(const Outputs& outputs) {
+  size_t bytes = 0;
+  for (const Output& output : outputs.list) bytes += output.row->bytesPerRecord;
+  return std::max<size_t>(1, (bytes + 79) / 80);
+}
+
+size_t PartsAheadFor(const Outputs& outputs, size_t forFilelist) {
+  return std::max<size_t>(2, forFilelist / OutputsWeight(outputs));
+}
+
+void RenderRecords(const Outputs& outputs, const ListedRecord* records, size_t count, SectionPiece& piece) {
+  if (count == 0) return;
+  piece.texts.resize(outputs.list.size());
+  for (size_t o = 0; o < outputs.list.size(); ++o)
+    outputs.list[o].row->records(outputs.rules, records, count, piece.texts[o]);
+  piece.listed = true;
+}
+
+void RenderKeptInOrder(const Outputs& outputs, const KeptRecords& kept, const uint32_t* order, size_t count,
+                       SectionPiece& piece) {
+  TakeInBlocks(
+      count, [&](size_t i) { return KeptRecordAt(kept, order[i]); },
+      [&](const ListedRecord* records, size_t n) { RenderRecords(outputs, records, n, piece); });
+}
+
+void WritePiece(SectionWriter& writer, SectionPiece& piece) {
+  if (piece.listed && !writer.begun) {
+    ConsoleWrite(".");
+    if (writer.tally != nullptr) {
+      ++writer.tally->sections;
+      writer.tally->totals += *writer.info.stats;
+    }
+    WriteSectionPart(writer, &OutputRow::begin, SinkPart::kBegin);
+    writer.begun = true;
+  }
+  for (size_t o = 0; o < piece.texts.size(); ++o)
+    if (!RenderedEmpty(piece.texts[o]))
+      GiveText(writer.outputs.list[o], writer.info, SinkPart::kRecords, piece.texts[o]);
+  if (piece.failure) std::rethrow_exception(piece.failure);
+}
+
+void EndSection(SectionWriter& writer) {
+  if (writer.begun) WriteSectionPart(writer, &OutputRow::end, SinkPart::kEnd);
+}

@@ -1,0 +1,8 @@
+#include "filelist/outputs/output_table.h"
+
+const std::vector<const OutputRow*>& OutputTable() {
+  static const std::vector<const OutputRow*> table = {
+      &kFilelistOutput, &kJsonOutput, &kUtf8Output, &kNewFilesOutput, &kWebOutput,
+  };
+  return table;
+}
