@@ -52,7 +52,7 @@ inline void ClearRendered(Rendered& r) {
 struct RenderRules {
   bool extended = false;  // the FILELIST's layout
   uint16_t publicConf = 0;
-  bool newMarks = false;  // --new-days given
+  bool newMarks = false;     // --new-days given
   NewFilesWindow newCutOff;  // a file dated within it is new
 };
 
