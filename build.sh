@@ -9,18 +9,20 @@ cd "$(dirname "$0")"
 task=${1:-test}
 BUILD_DIR=${BUILD_DIR:-build}
 
-# Building the two programs and the board writer needs only these.
-PROGRAM_PACKAGES="g++ cmake make libncurses-dev"
+# Building the two programs and the board writer needs only these (minizip
+# and zlib write the zipped FILELIST; pkg-config finds minizip).
+PROGRAM_PACKAGES="g++ cmake make pkg-config libncurses-dev libminizip-dev zlib1g-dev"
 # The Debian package: dpkg-shlibdeps (dpkg-dev), which CPack runs through file.
 PACKAGE_PACKAGES="dpkg-dev file"
 # The test suite: GoogleTest, tmux for the terminal tests, groff and man for
 # the manual pages, clang with its libFuzzer run-time for the fuzz targets,
 # GNU time, setpriv (util-linux) for the tests run as nobody, lintian and
 # systemd-analyze for the package and its units, python3 and tidy to check
-# the JSON and HTML renditions (the browser test also wants chromium, which
+# the JSON and HTML renditions, unzip and python3-feedparser to check the
+# zipped FILELIST and the Atom feed (the browser test also wants chromium, which
 # is large: .ci/run installs it; without it that test is skipped).
 TEST_PACKAGES="$PROGRAM_PACKAGES $PACKAGE_PACKAGES libgtest-dev tmux groff-base man-db clang libclang-rt-14-dev
-  time util-linux lintian systemd python3 tidy"
+  time util-linux lintian systemd python3 tidy unzip python3-feedparser"
 
 case "$task" in
   test|build) packages=$TEST_PACKAGES testing=ON ;;

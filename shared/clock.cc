@@ -26,17 +26,17 @@ LocalDateTime ClockNow() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-int UtcOffsetMinutes(const LocalDateTime& moment) {
-  tm local{};
-  local.tm_year = moment.year - 1900;
-  local.tm_mon = moment.month - 1;
-  local.tm_mday = moment.day;
-  local.tm_hour = moment.hour;
-  local.tm_min = moment.minute;
-  local.tm_sec = moment.second;
-  local.tm_isdst = -1;  // the zone's own rule for that moment
-  if (mktime(&local) == static_cast<time_t>(-1)) return 0;
-  return static_cast<int>(local.tm_gmtoff / 60);
+int UtcOffsetMinutes(const LocalDateTime& local) {
+  tm t{};
+  t.tm_year = local.year - 1900;
+  t.tm_mon = local.month - 1;
+  t.tm_mday = local.day;
+  t.tm_hour = local.hour;
+  t.tm_min = local.minute;
+  t.tm_sec = local.second;
+  t.tm_isdst = -1;
+  if (mktime(&t) == static_cast<time_t>(-1)) return 0;
+  return static_cast<int>(t.tm_gmtoff / 60);
 }
 
 uint64_t MonotonicMs() { return testMonotonic ? testMonotonic() : SystemMonotonicMs(); }

@@ -14,9 +14,11 @@ struct LocalDateTime {
 };
 
 LocalDateTime ClockNow();
-// The local zone's offset from UTC at that local moment, in minutes (east
-// positive); 0 where the moment cannot be placed.
-int UtcOffsetMinutes(const LocalDateTime& moment);
+// How many minutes local time is ahead of UTC at the local moment given
+// (negative west of Greenwich), daylight saving time included; a moment
+// that does not exist locally (the hour skipped in spring) takes the
+// offset in force just after it.
+int UtcOffsetMinutes(const LocalDateTime& local);
 uint64_t MonotonicMs();
 void SleepMs(uint32_t ms);
 

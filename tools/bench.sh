@@ -6,6 +6,9 @@
 # run its wall time, peak resident memory, the FILELIST's size and the ratio
 # to a reference taken in the same run: reading FILDIR once and writing a
 # file of the FILELIST's size (cat FILDIR >/dev/null; cat FILELIST > copy).
+# Beside the run that also zips the FILELIST and writes the Atom feed
+# (zip-atom), the floor of the archive: the FILELIST alone zipped with the
+# same library and level (qz-zip-floor), in the same run (zip-floor).
 #
 #   tools/bench.sh [BUILD_DIR]          (default: build)
 #
@@ -41,7 +44,7 @@ runs=${BENCH_RUNS:-3}
 bench="$build/bench"
 out="$bench/out"
 
-for program in qz-mkboard qz-veska; do
+for program in qz-mkboard qz-veska qz-zip-floor; do
   if [ ! -x "$build/$program" ]; then
     echo "bench: $build/$program has not been built yet." >&2
     exit 1
@@ -57,22 +60,26 @@ have_time=no
 
 # The settings: name, then the VESKA.CFG fields they set; ext-all is
 # ext-sorted writing every rendition beside the FILELIST (web pages, JSON,
-# UTF-8 text, new-files list).
-settings=(plain sorted ext-sorted backup-upd ext-all)
+# UTF-8 text, new-files list), zip-atom ext-all with the ZIP archive and
+# the Atom feed too.
+settings=(plain sorted ext-sorted backup-upd ext-all zip-atom)
 declare -A cfg_name=([plain]=PLAIN.CFG [sorted]=SORTED.CFG [ext-sorted]=EXTSORT.CFG [backup-upd]=BACKUPD.CFG
-  [ext-all]=EXTSORT.CFG)
+  [ext-all]=EXTSORT.CFG [zip-atom]=EXTSORT.CFG)
 declare -A cfg_sets=(
   [plain]=""
   [sorted]="Sorted=yes"
   [ext-sorted]="Sorted=yes ExtendedAscii=yes"
   [backup-upd]="Sorted=yes BackupFildir=yes UpdateFilelistEntries=yes"
   [ext-all]="Sorted=yes ExtendedAscii=yes"
+  [zip-atom]="Sorted=yes ExtendedAscii=yes"
 )
 # Options of the run beyond the configuration file (the renditions go to
 # BUILD_DIR/bench/out/N-*).
 rendition_args() {   # setting records
-  [ "$1" = ext-all ] || return 0
-  echo "--html $out/$2-web --json $out/$2.json --utf8 $out/$2-utf8.txt --new-list $out/$2-new.txt"
+  [ "$1" = ext-all ] || [ "$1" = zip-atom ] || return 0
+  local args="--html $out/$2-web --json $out/$2.json --utf8 $out/$2-utf8.txt --new-list $out/$2-new.txt"
+  [ "$1" = ext-all ] || args="$args --zip $out/$2-FILELIST.ZIP --atom $out/$2.atom --site-url https://bbs.example.org/files/"
+  echo "$args"
 }
 
 now_ns() { date +%s%N; }
@@ -89,7 +96,7 @@ make_board() {
   "$build/qz-mkboard" --generate "$n" --dirs "$dirs" "$dir" >/dev/null
   local s set_args
   for s in "${settings[@]}"; do
-    [ "$s" = ext-all ] && continue   # the configuration of ext-sorted
+    [ "$s" = ext-all ] || [ "$s" = zip-atom ] && continue   # the configuration of ext-sorted
     set_args=()
     for field in ${cfg_sets[$s]}; do set_args+=(--set "$field"); done
     "$build/qz-mkboard" --generate "$n" --dirs "$dirs" --cfg-only --cfg-name "${cfg_name[$s]}" ${set_args[@]+"${set_args[@]}"} "$dir" >/dev/null
@@ -137,6 +144,23 @@ reference_once() {
   ref_ns=$((t1 - t0))
 }
 
+# The floor of the archive: the FILELIST zipped alone, with the library and
+# level of --zip.
+floor_once() {
+  local dir=$1 zip=$2 t0 t1
+  rm -f "$zip"
+  settle
+  t0=$(now_ns)
+  if [ $have_time = yes ]; then
+    /usr/bin/time -f '%M' -o "$bench/rss" "$build/qz-zip-floor" "$dir/BBS/FILELIST.TXT" "$zip"
+  else
+    "$build/qz-zip-floor" "$dir/BBS/FILELIST.TXT" "$zip"
+  fi
+  t1=$(now_ns)
+  floor_ns=$((t1 - t0))
+  run_kb=$([ $have_time = yes ] && tail -n 1 "$bench/rss" || echo 0)
+}
+
 boards=$sizes
 one_dir=${BENCH_ONE_DIR-1000000}
 [ -z "$one_dir" ] || boards="$boards ${one_dir}x1"
@@ -144,7 +168,7 @@ one_dir=${BENCH_ONE_DIR-1000000}
 mkdir -p "$out"
 for n in $boards; do make_board "$n"; done
 
-declare -A wall
+declare -A wall rss
 results=()
 for n in $boards; do
   dir="$bench/board-$n"
@@ -159,8 +183,18 @@ for n in $boards; do
     done
     size=$(stat -c %s "$dir/BBS/FILELIST.TXT")
     wall[$n-$s]=$best_run
+    rss[$n-$s]=$peak
     results+=("$n $s $best_run $peak $size $best_ref")
   done
+  # The floor of the archive: this FILELIST zipped alone.
+  best_floor=0 peak=0
+  for ((r = 0; r < runs; r++)); do
+    floor_once "$dir" "$out/$n-floor.zip"
+    if [ $best_floor -eq 0 ] || [ $floor_ns -lt $best_floor ]; then best_floor=$floor_ns; fi
+    if [ "$run_kb" -gt $peak ]; then peak=$run_kb; fi
+  done
+  wall[$n-zip-floor]=$best_floor
+  results+=("$n zip-floor $best_floor $peak $size $best_ref")
 done
 
 echo
@@ -204,6 +238,15 @@ for line in "${results[@]}"; do
     printf "%.1f MB peak (limit 64)\n", kb / 1024 }'
 done
 
+# The archive and the feed beside ext-all and the floor (not checked).
+if [ -n "${wall[1000000-zip-atom]:-}" ]; then
+  awk -v t="${wall[1000000-zip-atom]}" -v all="${wall[1000000-ext-all]:-0}" -v floor="${wall[1000000-zip-floor]:-0}" \
+    -v kb="${rss[1000000-zip-atom]:-0}" -v allkb="${rss[1000000-ext-all]:-0}" 'BEGIN {
+    larger = all > floor ? all : floor
+    printf "1,000,000 records, every rendition plus --zip and --atom: %.3f s, %.2f x the larger of ext-all (%.3f s)", t / 1e9, t / larger, all / 1e9
+    printf " and the zip floor (%.3f s) (goal 1.15), %+.1f MB peak over ext-all (goal 4)\n", floor / 1e9, (kb - allkb) / 1024 }'
+fi
+
 mask() { LC_ALL=C sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} at [0-9]{2}:[0-9]{2}:[0-9]{2}#DD/MM/YYYY at HH:MM:SS#' "$1"; }
 
 # Every setting within 128 MB of address space, with the same FILELIST.
@@ -212,7 +255,7 @@ if [ -d "$bench/board-1000000" ]; then
   echo
   dir="$bench/board-1000000"
   for s in "${settings[@]}"; do
-    [ "$s" = ext-all ] && continue   # the renditions are not held to this limit
+    [ "$s" = ext-all ] || [ "$s" = zip-atom ] && continue   # the renditions are not held to this limit
     for threads in default 1; do
       log="$out/limited-$s-$threads.log" status=0
       settle

@@ -12,8 +12,14 @@ struct OutputOptions {
   std::string utf8;
   std::string newList;
   std::string newDays;         // as given
+  std::string zip;             // the FILELIST zipped
+  std::string atom;            // the feed of new uploads
+  std::string atomEntries;     // as given
+  std::string siteUrl;         // as given
   int64_t htmlPageSize = 500;  // from htmlPage
   int newDaysCount = 7;        // from newDays
+  int atomEntriesCount = 50;   // from atomEntries
+  std::string siteBase;        // siteUrl ending in "/"
 };
 
 // --new-days given: the web pages and the JSON mark the new files.

@@ -1,5 +1,6 @@
 #include "filelist/run/veska_options.h"
 
+#include "filelist/outputs/atom_feed.h"
 #include "filelist/outputs/new_files.h"
 
 namespace {
@@ -29,7 +30,11 @@ const std::vector<OptionEntry<VeskaOptions>> kVeskaOptionTable = {
     {"json", 0, "FILE", "also write the catalogue as JSON into FILE", &VeskaOptions::json},
     {"utf8", 0, "FILE", "also write the FILELIST in UTF-8 into FILE", &VeskaOptions::utf8},
     {"new-list", 0, "FILE", "also write a FILELIST of the newest files into FILE", &VeskaOptions::newList},
-    {"new-days", 0, "N", "days the new-files list covers, new marks (default 7)", &VeskaOptions::newDays},
+    {"new-days", 0, "N", "days of the new-files list, feed and marks (default 7)", &VeskaOptions::newDays},
+    {"zip", 0, "FILE", "also write the FILELIST as a ZIP archive into FILE", &VeskaOptions::zip},
+    {"atom", 0, "FILE", "also write an Atom feed of the newest files into FILE", &VeskaOptions::atom},
+    {"atom-entries", 0, "N", "at most N files in the Atom feed (default 50)", &VeskaOptions::atomEntries},
+    {"site-url", 0, "URL", "where the web pages are published, for the feed's links", &VeskaOptions::siteUrl},
     {"codepage", 0, "PAGE", "437 or 865: the board's code page (default 437)", &VeskaOptions::codepage},
     {"help", 'h', nullptr, "show this text and exit", &VeskaOptions::help},
     {"version", 0, nullptr, "show the program's name and version and exit", &VeskaOptions::version},
@@ -45,6 +50,13 @@ std::string ParseVeskaCommandLine(int argc, char** argv, VeskaOptions& options) 
   if (!options.newDays.empty() && !ParseCount(options.newDays, 1, kMaxNewDays, days))
     return "invalid number of days '" + options.newDays + "' for --new-days (1 to " + std::to_string(kMaxNewDays) + ")";
   options.newDaysCount = static_cast<int>(days);
+  int64_t entries = kDefaultAtomEntries;
+  if (!options.atomEntries.empty() && !ParseCount(options.atomEntries, 1, kMaxAtomEntries, entries))
+    return "invalid number of entries '" + options.atomEntries + "' for --atom-entries (1 to " +
+           std::to_string(kMaxAtomEntries) + ")";
+  options.atomEntriesCount = static_cast<int>(entries);
+  if (!options.siteUrl.empty() && !NormalSiteUrl(options.siteUrl, options.siteBase))
+    return "invalid URL '" + options.siteUrl + "' for --site-url (an http:// or https:// URL)";
   return TakeSingleOperand(operands, options.configGiven, options.configArgument);
 }
 
@@ -59,16 +71,17 @@ std::string VeskaHelpText() {
          "\n" +
          OptionHelpLines(ShapesOf(kVeskaOptionTable)) +
          "\n"
-         "The web pages, JSON, UTF-8 text and new-files list are made in the same run\n"
-         "from the same records as the FILELIST; one that cannot be written is reported\n"
-         "and the FILELIST is written all the same (with --strict: exit status 3).\n"
+         "The web pages, JSON, UTF-8 text, new-files list, ZIP archive and Atom feed are\n"
+         "made in the same run from the same records as the FILELIST; one that cannot be\n"
+         "written is reported and the FILELIST is written all the same (with --strict:\n"
+         "exit status 3).\n"
          "\n"
          "Exit status:\n"
          "  0    the FILELIST was written (warnings included, unless --strict)\n"
          "  1    the run stopped: a file missing, busy, unreadable or corrupt\n"
          "  2    a usage error on the command line\n"
          "  3    with --strict: written, but with a warning (backup, LOGO-file, update,\n"
-         "       a web page, JSON, UTF-8 or new-files file)\n"
+         "       a web page, JSON, UTF-8, new-files, ZIP or Atom file)\n"
          "  99   the file-sharing locks do not work on this system\n"
          "  100  a read that could not be completed; 101 a write\n"
          "  203  out of memory\n"

@@ -435,6 +435,7 @@ TEST_F(CommandLineRunTest, CheckExitsWithTheCodeTheRunWouldStopWith) {
 
 // Usage errors end before any file is looked at; --help and --version too.
 TEST_F(CommandLineRunTest, UsageErrorsAndInformationTouchNoFile) {
+  const std::string kTry = "Try 'qz-veska --help'.\n";
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -447,6 +448,28 @@ TEST_F(CommandLineRunTest, UsageErrorsAndInformationTouchNoFile) {
       {{"--s"}, 2, "", "qz-veska: option '--s' is ambiguous\nTry 'qz-veska --help'.\n"},
       {{"--codepage", "850"}, 2, "", "qz-veska: invalid code page '850' (437 or 865)\nTry 'qz-veska --help'.\n"},
       {{"VESKA.CFG", "--quiet", "veska.cfg"}, 2, "", "qz-veska: extra operand 'veska.cfg'\nTry 'qz-veska --help'.\n"},
+      {{"--new-days", "0"}, 2, "", "qz-veska: invalid number of days '0' for --new-days (1 to 36500)\n" + kTry},
+      {{"--html-page", "x"}, 2, "", "qz-veska: invalid page size 'x' for --html-page (1 to 1000000)\n" + kTry},
+      {{"--atom-entries", "0"},
+       2,
+       "",
+       "qz-veska: invalid number of entries '0' for --atom-entries (1 to 1000)\n" + kTry},
+      {{"--atom-entries", "1001"},
+       2,
+       "",
+       "qz-veska: invalid number of entries '1001' for --atom-entries (1 to 1000)\n" + kTry},
+      {{"--atom-entries", "-5"},
+       2,
+       "",
+       "qz-veska: invalid number of entries '-5' for --atom-entries (1 to 1000)\n" + kTry},
+      {{"--site-url", "ftp://bbs.example.org/"},
+       2,
+       "",
+       "qz-veska: invalid URL 'ftp://bbs.example.org/' for --site-url (an http:// or https:// URL)\n" + kTry},
+      {{"--site-url", "bbs.example.org"},
+       2,
+       "",
+       "qz-veska: invalid URL 'bbs.example.org' for --site-url (an http:// or https:// URL)\n" + kTry},
       {{"--help"}, 0, "Usage: qz-veska [OPTION]... [CONFIG]\n", ""},
       {{"VESKA.CFG", "-h"}, 0, "Usage: qz-veska [OPTION]... [CONFIG]\n", ""},
       {{"--version"}, 0, "QZ-VESKA v4.02\n", ""},

@@ -1,6 +1,7 @@
 #include "filelist/outputs/web/html_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/web/html_pages.h"
+#include "filelist/outputs/web/search_page.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
@@ -103,6 +105,55 @@ void ClosePages(HtmlWriter& html) {
     }
 }
 
+// A page of the set written whole: false (the writer failed) when it cannot be.
+bool WriteSetPage(HtmlWriter& html, const std::string& name, const std::string& text) {
+  int fd = -1;
+  if (!CreatePage(html, name, fd)) return false;
+  if (!WriteAll(fd, text.data(), text.size(), -1)) Fail(html, name + " cannot be written: " + std::strerror(errno));
+  QueueWriteback(html.writeback, fd);
+  close(fd);
+  return !html.failed;
+}
+
+// The other outputs that are files of the new set, with their sizes.
+std::vector<OutputLink> OtherOutputs(const HtmlWriter& html) {
+  std::vector<OutputLink> links;
+  for (OutputLink link : html.others) {
+    struct stat st {};
+    if (fstatat(html.folder.stagingFd, link.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    link.bytes = st.st_size;
+    links.push_back(link);
+  }
+  return links;
+}
+
+// The outputs asked for whose targets are host paths directly in the folder.
+std::vector<OutputLink> OutputsInFolder(const OutputOptions& options, const std::string& folder) {
+  struct stat folderStat {};
+  if (stat(folder.c_str(), &folderStat) != 0) return {};
+  const struct {
+    const std::string& target;
+    const char* label;
+  } outputs[] = {
+      {options.json, "The list as JSON"},
+      {options.utf8, "The FILELIST in UTF-8"},
+      {options.newList, "The new-files list"},
+      {options.zip, "The FILELIST zipped"},
+      {options.atom, "The feed of new uploads (Atom)"},
+  };
+  std::vector<OutputLink> links;
+  for (const auto& o : outputs) {
+    const size_t slash = o.target.rfind('/');
+    if (o.target.empty() || slash == std::string::npos || slash + 1 == o.target.size()) continue;
+    struct stat st {};
+    const std::string parent = slash == 0 ? "/" : o.target.substr(0, slash);
+    if (stat(parent.c_str(), &st) != 0 || st.st_dev != folderStat.st_dev || st.st_ino != folderStat.st_ino) continue;
+    links.push_back({o.target.substr(slash + 1), o.label, 0});
+  }
+  return links;
+}
+
 // The navigation of every page of the directory, now that their number is known.
 void PutNavigation(HtmlWriter& html) {
   const int64_t count = static_cast<int64_t>(html.pages.size());
@@ -130,6 +181,7 @@ HtmlWriter::~HtmlWriter() {
 
 bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, std::string& reason) {
   html.pageSize = pageSize > 0 ? pageSize : 500;
+  html.extras.pageSize = html.pageSize;
   return BeginFolderSet(folder, html.folder, reason);
 }
 
@@ -138,6 +190,7 @@ void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts) { html.facts = facts;
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   html.dir = dir;
   html.inDir = true;
+  ExtrasBeginDirectory(html.extras, dir);
   ClosePages(html);
   html.pages.clear();
 }
@@ -164,6 +217,12 @@ void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
     html.rowsOnPage += static_cast<int64_t>(take);
     at = end;
   }
+  if (html.failed || !html.inDir) return;
+  std::vector<std::string> parts;
+  const size_t sideStart = rows.rows == 0 ? 0 : rows.rowEnds[rows.rows - 1];
+  ExtrasTakeBlock(html.extras, std::string_view(rows.text).substr(sideStart), static_cast<int64_t>(rows.rows), parts);
+  int number = html.extras.search.parts - static_cast<int>(parts.size());
+  for (const std::string& part : parts) WriteSetPage(html, SearchPartName(++number), part);
 }
 
 void HtmlEndDirectory(HtmlWriter& html) {
@@ -182,13 +241,14 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
     AbandonFolderSet(html.folder);
     return false;
   }
-  int fd = -1;
-  if (CreatePage(html, "index.html", fd)) {
-    const std::string page = IndexPage(html.facts, html.hasPages);
-    if (!WriteAll(fd, page.data(), page.size(), -1))
-      Fail(html, std::string("index.html cannot be written: ") + std::strerror(errno));
-    close(fd);
-  }
+  const std::string last = SearchFinish(html.extras.search);
+  if (!last.empty()) WriteSetPage(html, SearchPartName(html.extras.search.parts), last);
+  if (!html.failed)
+    WriteSetPage(html, kSearchPageName, SearchPage(html.facts, html.extras.search.parts, html.pageSize));
+  if (!html.failed)
+    WriteNewPages(html.extras, html.facts,
+                  [&html](const std::string& name, const std::string& text) { return WriteSetPage(html, name, text); });
+  if (!html.failed) WriteSetPage(html, "index.html", IndexPage(html.facts, html.hasPages, OtherOutputs(html)));
   html.writeback.reset();  // every page's writeback started before the one sync
   std::string reason;
   if (!html.failed && !CommitFolderSet(html.folder, reason, warning)) Fail(html, reason);
@@ -198,12 +258,19 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
 
 namespace {
 
+// The rows, then the side texts of the search and the newest files (web_extras.h).
 void RenderRows(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  std::string entries, newLines;
+  entries.reserve(count * 80);
   for (size_t i = 0; i < count; ++i) {
-    AppendFileRow(out.text, ListedFileOf(records[i], rules));
+    const ListedRecord& record = records[i];
+    const ListedFile file = ListedFileOf(record, rules);
+    AppendFileRow(out.text, file);
     out.rowEnds.push_back(static_cast<uint32_t>(out.text.size()));
+    AppendSideTexts(entries, newLines, file, IsNewFileDated(record.day, record.month, record.year, rules.newCutOff), i);
   }
   out.rows += count;
+  AppendSideBlock(out.text, entries, newLines);
 }
 
 void Take(HtmlWriter& html, const SectionInfo& section, SinkPart part, const Rendered& text) {
@@ -225,6 +292,7 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
     ReportCause("cannot write the web pages into " + folder + ": " + reason);
     EndProgram(1);
   }
+  html->others = OutputsInFolder(context.options, folder);
   out.head = [html](const RunFacts& facts) { SetHtmlFacts(*html, facts); };
   out.take = [html](const SectionInfo& section, SinkPart part, Rendered& text) { Take(*html, section, part, text); };
   out.finish = [html, folder] {
@@ -253,7 +321,7 @@ const OutputRow kWebOutput = {
     .begin = nullptr,
     .records = RenderRows,
     .end = nullptr,
-    .bytesPerRecord = 150,
+    .bytesPerRecord = 250,
     .ownThread = true,
-    .countsNewFiles = false,
+    .countsNewFiles = true,  // the newest files' pages
 };

@@ -1,6 +1,8 @@
 // The web catalogue in a folder: index.html and one page (or several of at
 // most pageSize files) per listed directory, written as the directories are
-// listed and swapped in as a whole at the end (folder_swap.h). After a
+// listed, the search index's parts as they fill, then the newest files'
+// pages (new.html, ...), search.html and the index, all swapped in as a
+// whole at the end (folder_swap.h). After a
 // failure the writer takes no more and the folder stays as it was.
 #pragma once
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include "filelist/outputs/output_row.h"
 #include "filelist/outputs/rendition.h"
 #include "filelist/outputs/web/folder_swap.h"
+#include "filelist/outputs/web/html_pages.h"
+#include "filelist/outputs/web/web_extras.h"
 #include "shared/writeback_queue.h"
 
 struct HtmlPage {
@@ -33,6 +37,10 @@ struct HtmlWriter {
   int64_t written = 0;  // bytes of the page already given to fd
   int64_t rowsOnPage = 0;
   WritebackQueueHandle writeback;  // finished pages start for the disk in the background
+  WebExtras extras;                // the search index and the newest files, as the rows come
+  // The other outputs whose targets lie directly in the folder: linked
+  // from the index when they are part of the new set.
+  std::vector<OutputLink> others;
   bool failed = false;
   std::string reason;  // why it failed
   HtmlWriter() = default;

@@ -33,13 +33,17 @@ std::string NewPageStart(const RunFacts& facts, int64_t page, int64_t pages, int
   return out;
 }
 
-void AppendNewFileRow(std::string& out, unsigned dir, std::string_view dirName, const std::string& rowLink,
-                      const ListedFile& file) {
+void AppendNewRowStart(std::string& out, unsigned dir, std::string_view dirName) {
   out += "<tr><td><a href=\"";
   out += DirPageName(dir, 1);
   out += "\">";
   out += DirNameHtml(dir, dirName);
   out += "</a>";
+}
+
+void AppendNewFileRow(std::string& out, unsigned dir, std::string_view dirName, const std::string& rowLink,
+                      const ListedFile& file) {
+  AppendNewRowStart(out, dir, dirName);
   AppendFileCells(out, file, rowLink);
   out += "</tr>\n";
 }

@@ -15,6 +15,8 @@ std::string NewPageName(int64_t page);
 // Everything before the rows of page `page` of `pages`; `files` is the
 // number of new files on all pages.
 std::string NewPageStart(const RunFacts& facts, int64_t page, int64_t pages, int64_t files);
+// A row's start: <tr> and the directory's cell, linked to its first page.
+void AppendNewRowStart(std::string& out, unsigned dir, std::string_view dirName);
 // One row: the directory, then the file's cells; rowLink is the address of
 // the file's row (dir-007-2.html#f-NAME), plain ASCII.
 void AppendNewFileRow(std::string& out, unsigned dir, std::string_view dirName, const std::string& rowLink,

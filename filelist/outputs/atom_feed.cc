@@ -1,0 +1,263 @@
+#include "filelist/outputs/atom_feed.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
+#include "filelist/outputs/web/html_text.h"
+#include "shared/version.h"
+
+namespace {
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  size_t i = 0;
+  for (; prefix[i] != '\0'; ++i) {
+    if (i >= text.size()) return false;
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Bytes a URL holds as they are (RFC 3986's unreserved, reserved and %),
+// less the query's and the fragment's marks.
+bool UrlByte(unsigned char b) {
+  if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')) return true;
+  return std::string_view("-._~:/@!$&'()*+,;=%[]").find(static_cast<char>(b)) != std::string_view::npos;
+}
+
+// The name with every byte but the unreserved ones as %XX.
+std::string UrlEscaped(std::string_view name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
+std::tuple<int, int, int> Key(const CalendarDate& d) { return {d.year, d.month, d.day}; }
+
+// Newer first; of one date, the earlier listed first.
+bool Before(const CalendarDate& date, uint64_t order, const AtomEntry& other) {
+  if (Key(date) != Key(other.date)) return Key(date) > Key(other.date);
+  return order < other.order;
+}
+
+// The heap's order: the entry that would be dropped first on top.
+bool KeptBefore(const AtomEntry& a, const AtomEntry& b) { return Before(a.date, a.order, b); }
+
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  h ^= h >> 27;
+  h *= 0x94d049bb133111ebULL;
+  h ^= h >> 31;
+  return h;
+}
+
+// Two FNV-1a hashes of different starts, mixed: 128 bits of the text.
+void Hash128(std::string_view text, uint64_t& high, uint64_t& low) {
+  high = 0xcbf29ce484222325ULL;
+  low = 0x6c62272e07bb0142ULL;
+  for (const char c : text) {
+    high = (high ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    low = (low ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
+  }
+  high = Mix(high ^ text.size());
+  low = Mix(low + high);
+}
+
+// A UUID of version 8 (its bits the program's own), variant 10.
+std::string UuidUrn(std::string_view text) {
+  uint64_t high = 0, low = 0;
+  Hash128(text, high, low);
+  high = (high & ~0xF000ULL) | 0x8000ULL;
+  low = (low & ~(3ULL << 62)) | (2ULL << 62);
+  char out[64];
+  std::snprintf(out, sizeof out, "urn:uuid:%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
+                static_cast<unsigned>(high >> 16 & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
+                static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
+  return out;
+}
+
+void Element(std::string& out, const char* indent, const char* name, std::string_view boardText) {
+  out += indent;
+  out += '<';
+  out += name;
+  out += '>';
+  AppendHtmlText(out, boardText);
+  out += "</";
+  out += name;
+  out += ">\n";
+}
+
+void Link(std::string& out, const char* indent, const char* rel, const char* type, const std::string& href) {
+  out += indent;
+  out += "<link rel=\"";
+  out += rel;
+  out += "\" type=\"";
+  out += type;
+  out += "\" href=\"";
+  AppendHtmlText(out, href);
+  out += "\"/>\n";
+}
+
+}  // namespace
+
+bool NormalSiteUrl(const std::string& given, std::string& url) {
+  size_t hostStart = 0;
+  if (StartsWithNoCase(given, "http://"))
+    hostStart = 7;
+  else if (StartsWithNoCase(given, "https://"))
+    hostStart = 8;
+  else
+    return false;
+  const size_t hostEnd = std::min(given.find('/', hostStart), given.size());
+  if (hostEnd == hostStart || given[hostStart] == ':' || given[hostStart] == '@') return false;
+  for (const char c : given)
+    if (!UrlByte(static_cast<unsigned char>(c))) return false;
+  url = given;
+  if (url.back() != '/') url += '/';
+  return true;
+}
+
+bool AtomDateWanted(const CalendarDate& date, const LocalDateTime& now, int days) {
+  const CalendarDate today{now.year, now.month, now.day};
+  if (Key(date) > Key(today)) return false;
+  const CalendarDate cutOff = AddDays(today, -days);
+  if (Key(date) != Key(cutOff)) return Key(date) > Key(cutOff);
+  return now.hour == 0 && now.minute == 0 && now.second < 2;
+}
+
+bool AtomWouldKeep(const AtomSelection& selection, const CalendarDate& date, uint64_t order) {
+  if (selection.limit == 0) return false;
+  return selection.kept.size() < selection.limit || Before(date, order, selection.kept.front());
+}
+
+void OfferAtomEntry(AtomSelection& selection, AtomEntry entry) {
+  if (!AtomWouldKeep(selection, entry.date, entry.order)) return;
+  if (selection.kept.size() >= selection.limit) {
+    std::pop_heap(selection.kept.begin(), selection.kept.end(), KeptBefore);
+    selection.kept.pop_back();
+  }
+  selection.kept.push_back(std::move(entry));
+  std::push_heap(selection.kept.begin(), selection.kept.end(), KeptBefore);
+}
+
+std::vector<AtomEntry> NewestFirst(AtomSelection& selection) {
+  std::vector<AtomEntry> entries = std::move(selection.kept);
+  selection.kept.clear();
+  std::sort(entries.begin(), entries.end(), KeptBefore);
+  return entries;
+}
+
+void StartAtomCollector(AtomCollector& c, const LocalDateTime& now, int days, size_t limit, bool links) {
+  c.selection.limit = limit;
+  c.selection.kept.clear();
+  c.today = {now.year, now.month, now.day};
+  c.cutOff = AddDays(c.today, -days);
+  c.cutOffDayIn = AtomDateWanted(c.cutOff, now, days);
+  c.links = links;
+  c.order = 0;
+}
+
+void AtomCollectDirectory(AtomCollector& c, unsigned dir, const Text& name) {
+  c.dir = dir;
+  c.dirName = name;
+  c.rows = 0;
+  if (c.links) ClearRowAnchors(c.anchors);
+}
+
+void AtomCollectFile(AtomCollector& c, std::string_view name, std::string_view description, uint8_t day, uint8_t month,
+                     uint8_t year) {
+  std::string anchor;
+  if (c.links) AppendNextRowAnchor(c.anchors, name, anchor);
+  const int64_t position = c.rows++;
+  const CalendarDate date = FileLineDate(day, month, year);
+  if (Key(date) > Key(c.today) || Key(date) < Key(c.cutOff) || (Key(date) == Key(c.cutOff) && !c.cutOffDayIn)) return;
+  const uint64_t order = c.order++;
+  if (!AtomWouldKeep(c.selection, date, order)) return;
+  AtomEntry entry;
+  entry.dir = c.dir;
+  entry.dirName = c.dirName;
+  entry.name = name;
+  entry.description = description;
+  entry.date = date;
+  entry.order = order;
+  entry.position = position;
+  entry.anchor = std::move(anchor);
+  OfferAtomEntry(c.selection, std::move(entry));
+}
+
+std::string AtomTime(const LocalDateTime& m, int offsetMinutes) {
+  const int offset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", m.year, m.month, m.day, m.hour, m.minute,
+                m.second, offsetMinutes < 0 ? '-' : '+', offset / 60 % 100, offset % 60);
+  return text;
+}
+
+std::string AtomEntryId(const Text& bbsName, unsigned dir, std::string_view name, const CalendarDate& date) {
+  std::string key = "file\n";
+  key += bbsName;
+  key += '\n';
+  key += std::to_string(dir);
+  key += '\n';
+  key.append(name);
+  key += '\n';
+  AppendIsoDate(key, date);
+  return UuidUrn(key);
+}
+
+std::string AtomFeedStart(const AtomFeedFacts& facts) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
+  Element(out, "  ", "title", facts.bbsName);
+  out += "  <author><name>";
+  AppendHtmlText(out, facts.bbsName);
+  out += "</name></author>\n";
+  out += "  <id>";
+  out += facts.siteUrl.empty() ? UuidUrn("feed\n" + facts.bbsName) : facts.siteUrl + UrlEscaped(facts.feedName);
+  out += "</id>\n";
+  out += "  <updated>" + AtomTime(facts.created, facts.createdOffset) + "</updated>\n";
+  out += "  <generator version=\"" QZ_VESKA_VERSION "\">QZ-VESKA</generator>\n";
+  if (!facts.siteUrl.empty()) {
+    Link(out, "  ", "self", "application/atom+xml", facts.siteUrl + UrlEscaped(facts.feedName));
+    Link(out, "  ", "alternate", "text/html", facts.siteUrl + "index.html");
+  }
+  return out;
+}
+
+void AppendAtomEntry(std::string& out, const AtomFeedFacts& facts, const AtomEntry& entry) {
+  out += "  <entry>\n";
+  Element(out, "    ", "title", entry.name);
+  out += "    <id>" + AtomEntryId(facts.bbsName, entry.dir, entry.name, entry.date) + "</id>\n";
+  out += "    <updated>" +
+         AtomTime({entry.date.year, entry.date.month, entry.date.day, 0, 0, 0}, entry.midnightOffset) + "</updated>\n";
+  if (!facts.siteUrl.empty())
+    Link(out, "    ", "alternate", "text/html",
+         facts.siteUrl + RowLink(entry.dir, entry.position, facts.pageSize, entry.anchor));
+  out += "    <category term=\"";
+  AppendHtmlText(out, entry.dirName);
+  out += "\"/>\n    <content type=\"text\">";
+  AppendHtmlText(out, entry.description);
+  out += "</content>\n  </entry>\n";
+}
+
+std::string AtomFeedEnd() { return "</feed>\n"; }
+
+std::string AtomFeed(const AtomFeedFacts& facts, const std::vector<AtomEntry>& entries) {
+  std::string out = AtomFeedStart(facts);
+  for (const AtomEntry& entry : entries) AppendAtomEntry(out, facts, entry);
+  out += AtomFeedEnd();
+  return out;
+}

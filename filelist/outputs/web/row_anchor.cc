@@ -1,0 +1,127 @@
+#include "filelist/outputs/web/row_anchor.h"
+
+#include <algorithm>
+
+#include "filelist/outputs/web/html_pages.h"
+
+namespace {
+
+constexpr size_t kInitialSlots = 64;
+// A table grown beyond this for one large directory is given back at the
+// next directory rather than cleared slot by slot for every small one.
+constexpr size_t kKeptSlots = 4096;
+
+bool PlainAnchorByte(unsigned char b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' || b == '_' || b == '-';
+}
+
+// FNV-1a over the text, then a final mix so that the low bits spread; 0 is
+// the free slot's mark.
+uint64_t AnchorHash(std::string_view text) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ULL;
+  }
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return h == 0 ? 1 : h;
+}
+
+size_t SlotOf(const RowAnchors& anchors, uint64_t key) {
+  const size_t mask = anchors.keys.size() - 1;
+  size_t slot = static_cast<size_t>(key) & mask;
+  while (anchors.keys[slot] != 0 && anchors.keys[slot] != key) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void Grow(RowAnchors& anchors) {
+  const size_t slots = anchors.keys.empty() ? kInitialSlots : anchors.keys.size() * 2;
+  std::vector<uint64_t> oldKeys(slots, 0);
+  std::vector<uint32_t> oldNexts(slots, 0);
+  oldKeys.swap(anchors.keys);
+  oldNexts.swap(anchors.nexts);
+  for (size_t i = 0; i < oldKeys.size(); ++i) {
+    if (oldKeys[i] == 0) continue;
+    const size_t slot = SlotOf(anchors, oldKeys[i]);
+    anchors.keys[slot] = oldKeys[i];
+    anchors.nexts[slot] = oldNexts[i];
+  }
+}
+
+// The slot of key, made when it is not there yet; taken tells which.
+size_t Take(RowAnchors& anchors, uint64_t key, bool& taken) {
+  if ((anchors.used + 1) * 2 > anchors.keys.size()) Grow(anchors);
+  const size_t slot = SlotOf(anchors, key);
+  taken = anchors.keys[slot] == key;
+  if (!taken) {
+    anchors.keys[slot] = key;
+    anchors.nexts[slot] = 2;
+    ++anchors.used;
+  }
+  return slot;
+}
+
+}  // namespace
+
+void AppendRowAnchorBase(std::string& out, std::string_view fileName) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += "f-";
+  for (const char c : fileName) {
+    const auto b = static_cast<unsigned char>(c);
+    if (PlainAnchorByte(b)) {
+      out += c;
+    } else {
+      out += '_';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+}
+
+void AppendNextRowAnchor(RowAnchors& anchors, std::string_view fileName, std::string& out) {
+  const size_t start = out.size();
+  AppendRowAnchorBase(out, fileName);
+  bool taken = false;
+  const size_t slot = Take(anchors, AnchorHash(std::string_view(out).substr(start)), taken);
+  if (!taken) return;
+  const size_t baseEnd = out.size();
+  uint32_t number = anchors.nexts[slot];
+  for (;; ++number) {
+    out.resize(baseEnd);
+    out += '-';
+    out += std::to_string(number);
+    bool numberTaken = false;
+    Take(anchors, AnchorHash(std::string_view(out).substr(start)), numberTaken);
+    if (!numberTaken) break;
+  }
+  // The table may have grown: the name's slot is looked up again.
+  bool again = false;
+  out.resize(baseEnd);
+  anchors.nexts[Take(anchors, AnchorHash(std::string_view(out).substr(start)), again)] = number + 1;
+  out += '-';
+  out += std::to_string(number);
+}
+
+void ClearRowAnchors(RowAnchors& anchors) {
+  if (anchors.keys.size() > kKeptSlots) {
+    anchors.keys = {};
+    anchors.nexts = {};
+  } else {
+    std::fill(anchors.keys.begin(), anchors.keys.end(), 0);
+  }
+  anchors.used = 0;
+}
+
+std::string RowPageName(unsigned dir, int64_t position, int64_t pageSize) {
+  if (pageSize <= 0 || position < 0) return DirPageName(dir, 1);
+  return DirPageName(dir, position / pageSize + 1);
+}
+
+std::string RowLink(unsigned dir, int64_t position, int64_t pageSize, std::string_view anchor) {
+  std::string link = RowPageName(dir, position, pageSize);
+  link += '#';
+  link.append(anchor);
+  return link;
+}

@@ -1,0 +1,35 @@
+// The anchor of a file's row on its directory page, and the link to it.
+// Every file's row carries id="f-NAME": the file name with each byte
+// outside [A-Za-z0-9._-] written as _XX (two upper-case hex digits), so
+// the id is plain ASCII and fit for a URL fragment as it is. A name met
+// again in the same directory gets -2, -3, ... appended; an anchor of that
+// shape already taken (by a file really named so) moves on to the next
+// free number, so every id of a directory's pages stays unique.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// "f-" and the escaped name.
+void AppendRowAnchorBase(std::string& out, std::string_view fileName);
+
+// The anchors given so far in one directory, as 64-bit hashes of their
+// text: two different anchors of one hash would only make the later one
+// take a number it did not need, never give one id twice.
+struct RowAnchors {
+  std::vector<uint64_t> keys;   // 0 = a free slot
+  std::vector<uint32_t> nexts;  // for a name's own anchor: the number its next repeat tries first
+  size_t used = 0;
+};
+
+// The next row's anchor in the directory, appended to out.
+void AppendNextRowAnchor(RowAnchors& anchors, std::string_view fileName, std::string& out);
+// A new directory: no anchor given yet.
+void ClearRowAnchors(RowAnchors& anchors);
+
+// The page holding the row at position (0 = the directory's first listed
+// file) with pageSize files a page: dir-007.html, dir-007-2.html, ...
+std::string RowPageName(unsigned dir, int64_t position, int64_t pageSize);
+// That page and the row's anchor: dir-007-2.html#f-NAME.
+std::string RowLink(unsigned dir, int64_t position, int64_t pageSize, std::string_view anchor);

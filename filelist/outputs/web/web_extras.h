@@ -1,0 +1,54 @@
+// What the web row renders of each record beside its table row, and what
+// it makes of that in the listing's order: the search index's entries
+// (search_index.h) and the rows of the newest files' pages (new_page.h).
+// A block's rendered text is its table rows (each ending where rowEnds
+// says), then its search entries, then kSideBreak and its new files, one a
+// line: the position of its row in the block, its date as YYYYMMDD, the
+// base of its row's anchor, a tab, and its cells with kLinkSlot where the
+// link to its row goes. Board text never holds either byte: the renderers
+// show control bytes as the PC glyphs.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filelist/outputs/rendition.h"
+#include "filelist/outputs/web/search_index.h"
+
+constexpr char kSideBreak = '\x1E';
+constexpr char kLinkSlot = '\x1F';
+
+// The search entry, and for a file of the newest files' window its line,
+// of the row at position (in the block) into the block's side texts.
+void AppendSideTexts(std::string& entries, std::string& newLines, const ListedFile& file, bool inNewWindow,
+                     size_t position);
+// The side texts appended after the block's rows.
+void AppendSideBlock(std::string& out, std::string_view entries, std::string_view newLines);
+
+struct NewFileRow {
+  int32_t date;   // YYYYMMDD
+  int64_t order;  // in the listing
+  std::string html;
+};
+
+struct WebExtras {
+  int64_t pageSize = 500;
+  SearchIndex search;
+  std::vector<NewFileRow> newRows;
+  // The directory being taken.
+  unsigned dir = 0;
+  Text dirName;
+  int64_t rowsOfDir = 0;
+};
+
+void ExtrasBeginDirectory(WebExtras& extras, const ListedDir& dir);
+// The side texts of a block whose rows are rows; search parts completed
+// on the way are added to parts.
+void ExtrasTakeBlock(WebExtras& extras, std::string_view side, int64_t rows, std::vector<std::string>& parts);
+// The newest files' pages: newest first (in the listing's order within a
+// day), pageSize files a page, always at least new.html; each page is
+// handed to write with its name, until write says false.
+void WriteNewPages(WebExtras& extras, const RunFacts& facts,
+                   const std::function<bool(const std::string& name, const std::string& text)>& write);
