@@ -35,10 +35,14 @@ enum class SinkPart : uint8_t { kBegin, kRecords, kEnd };
 // A text as a render function made it: rows counts what it holds (file
 // lines, table rows, entries); rowEnds, filled by renderers whose output
 // splits a section between rows (the web pages), where each row ends.
+// side: a second text beside the rows, for an output that makes two of the
+// same records (the web pages: the search index's entries and the newest
+// files, web_extras.h).
 struct Rendered {
   Text text;
   size_t rows = 0;
   std::vector<uint32_t> rowEnds;
+  Text side;
 };
 
 inline bool RenderedEmpty(const Rendered& r) { return r.text.empty() && r.rows == 0; }
@@ -46,6 +50,7 @@ inline void ClearRendered(Rendered& r) {
   r.text.clear();
   r.rows = 0;
   r.rowEnds.clear();
+  r.side.clear();
 }
 
 // What the render functions are given (the same for every output).

@@ -83,8 +83,9 @@ TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {
   TempDir dir;
   std::string reason;
   ASSERT_TRUE(WriteSet(dir.Path("web"), 5, 2, reason)) << reason;
-  EXPECT_EQ(Entries(dir.Path("web")), (std::vector<std::string>{".qz-manifest", "dir-000.html", "dir-002-2.html",
-                                                                "dir-002-3.html", "dir-002.html", "index.html"}));
+  EXPECT_EQ(Entries(dir.Path("web")),
+            (std::vector<std::string>{".qz-manifest", "dir-000.html", "dir-002-2.html", "dir-002-3.html",
+                                      "dir-002.html", "index.html", "new.html", "search-1.js", "search.html"}));
   EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"web"});  // no folder left beside it
   const struct {
     const char* page;
@@ -118,6 +119,9 @@ TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {
   EXPECT_NE(index.find("<td>EMPTY</td>"), std::string::npos);  // in the summary, no page: no link
   EXPECT_NE(index.find("<time datetime=\"" + IsoDateTime(Facts().created) + "\">"), std::string::npos);
   EXPECT_NE(index.find("<pre class=\"logo\">╔══╗ Welcome\n&lt;b&gt;not bold&lt;/b&gt;\n</pre>"), std::string::npos);
+  // The newest files link their rows; the search's index names them.
+  EXPECT_NE(dir.Read("web/new.html").find("<a href=\"dir-002.html#f-FILE2.ZIP\">FILE2.ZIP</a>"), std::string::npos);
+  EXPECT_NE(dir.Read("web/search-1.js").find("[\"FILE5.ZIP\",\"A file\",19950305,5000,12345]"), std::string::npos);
   const std::string first = dir.Read("web/dir-002.html");
   EXPECT_NE(first.find("<td data-bytes=\"2000\">2.0 KiB<td>12,345<td>"), std::string::npos);
   EXPECT_NE(first.find("FILE1.ZIP<span class=\"mark\">private</span>"), std::string::npos);
@@ -148,7 +152,7 @@ TEST(HtmlFolder, EveryPagePassesTidy) {
   ASSERT_TRUE(WriteSet(dir.Path("web"), 3, 2, reason, "<script>alert(1)</script> \"><img src=x onerror=alert(1)>"))
       << reason;
   for (const std::string& page : Entries(dir.Path("web"))) {
-    if (page == kManifestName) continue;
+    if (page.size() < 5 || page.substr(page.size() - 5) != ".html") continue;
     const std::string command = "tidy -e -q '" + dir.Path("web/" + page) + "' >" + dir.Path("tidy.txt") + " 2>&1";
     const int status = system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0) << page << ":\n" << dir.Read("tidy.txt");
@@ -173,7 +177,8 @@ TEST(HtmlFolder, ANewSetReplacesTheOldOneByItsManifest) {
     ASSERT_EQ(chmod(dir.Path("web").c_str(), 0750), 0);
     ASSERT_TRUE(WriteSet(dir.Path("web"), 1, 2, reason)) << reason;
     EXPECT_EQ(Entries(dir.Path("web")),
-              (std::vector<std::string>{".qz-manifest", "dir-000.html", "dir-002.html", "index.html"}))
+              (std::vector<std::string>{".qz-manifest", "dir-000.html", "dir-002.html", "index.html", "new.html",
+                                        "search-1.js", "search.html"}))
         << (exchange ? "exchange" : "renamed aside");
     EXPECT_EQ(dir.Read("victim.txt"), "keep me");
     EXPECT_EQ(Entries(dir.path), (std::vector<std::string>{"victim.txt", "web"}));

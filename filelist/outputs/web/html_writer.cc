@@ -200,6 +200,7 @@ void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
   AppendFileRow(row.text, file);
   row.rows = 1;
   row.rowEnds.push_back(static_cast<uint32_t>(row.text.size()));
+  AppendSideLines(row.side, file, file.isNew, 0);
   HtmlAddRows(html, row);
 }
 
@@ -219,8 +220,7 @@ void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
   }
   if (html.failed || !html.inDir) return;
   std::vector<std::string> parts;
-  const size_t sideStart = rows.rows == 0 ? 0 : rows.rowEnds[rows.rows - 1];
-  ExtrasTakeBlock(html.extras, std::string_view(rows.text).substr(sideStart), static_cast<int64_t>(rows.rows), parts);
+  ExtrasTakeBlock(html.extras, rows.side, static_cast<int64_t>(rows.rows), parts);
   int number = html.extras.search.parts - static_cast<int>(parts.size());
   for (const std::string& part : parts) WriteSetPage(html, SearchPartName(++number), part);
 }
@@ -258,19 +258,17 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
 
 namespace {
 
-// The rows, then the side texts of the search and the newest files (web_extras.h).
+// The rows, and beside them the lines of the search and the newest files (web_extras.h).
 void RenderRows(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
-  std::string entries, newLines;
-  entries.reserve(count * 80);
   for (size_t i = 0; i < count; ++i) {
     const ListedRecord& record = records[i];
     const ListedFile file = ListedFileOf(record, rules);
     AppendFileRow(out.text, file);
     out.rowEnds.push_back(static_cast<uint32_t>(out.text.size()));
-    AppendSideTexts(entries, newLines, file, IsNewFileDated(record.day, record.month, record.year, rules.newCutOff), i);
+    AppendSideLines(out.side, file, IsNewFileDated(record.day, record.month, record.year, rules.newCutOff),
+                    out.rows + i);
   }
   out.rows += count;
-  AppendSideBlock(out.text, entries, newLines);
 }
 
 void Take(HtmlWriter& html, const SectionInfo& section, SinkPart part, const Rendered& text) {

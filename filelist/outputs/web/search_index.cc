@@ -100,18 +100,20 @@ void SearchBeginDirectory(SearchIndex& index, const ListedDir& dir) {
   index.filesOfDir = 0;
 }
 
+void SearchAddEntry(SearchIndex& index, std::string_view entry, std::vector<std::string>& full) {
+  if (!index.part.empty() && GrownSize(index, entry.size() + 2) > index.partBytes) full.push_back(CompletePart(index));
+  if (!index.groupOpen) OpenGroup(index);
+  if (!index.groupEmpty) index.part += ",\n";
+  index.part += entry;
+  index.groupEmpty = false;
+  ++index.filesOfDir;
+}
+
 void SearchAddEntries(SearchIndex& index, std::string_view entries, std::vector<std::string>& full) {
   while (!entries.empty()) {
     const size_t end = entries.find('\n');
-    const std::string_view entry = entries.substr(0, end == std::string_view::npos ? entries.size() : end);
+    if (end != 0) SearchAddEntry(index, entries.substr(0, end), full);
     entries.remove_prefix(end == std::string_view::npos ? entries.size() : end + 1);
-    if (!index.part.empty() && GrownSize(index, entry.size() + 2) > index.partBytes)
-      full.push_back(CompletePart(index));
-    if (!index.groupOpen) OpenGroup(index);
-    if (!index.groupEmpty) index.part += ",\n";
-    index.part += entry;
-    index.groupEmpty = false;
-    ++index.filesOfDir;
   }
 }
 

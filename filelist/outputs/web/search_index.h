@@ -38,8 +38,10 @@ std::string SearchPartName(int n);
 void AppendSearchEntry(std::string& out, const ListedFile& file, std::string_view anchorBase);
 
 void SearchBeginDirectory(SearchIndex& index, const ListedDir& dir);
-// Adds entries of the directory begun last, as AppendSearchEntry made them.
-// Every part completed on the way is added to full.
+// Adds an entry of the directory begun last, as AppendSearchEntry made it
+// (without its line end); a part completed on the way is added to full.
+void SearchAddEntry(SearchIndex& index, std::string_view entry, std::vector<std::string>& full);
+// The same for entries one a line.
 void SearchAddEntries(SearchIndex& index, std::string_view entries, std::vector<std::string>& full);
 // The last part, empty when it holds no file.
 std::string SearchFinish(SearchIndex& index);

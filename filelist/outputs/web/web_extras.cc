@@ -45,26 +45,21 @@ NewFileRow NewRowOf(const WebExtras& extras, std::string_view line, int64_t bloc
 
 }  // namespace
 
-void AppendSideTexts(std::string& entries, std::string& newLines, const ListedFile& file, bool inNewWindow,
-                     size_t position) {
+void AppendSideLines(std::string& side, const ListedFile& file, bool inNewWindow, size_t position) {
   std::string anchor;
   AppendRowAnchorBase(anchor, file.name);
-  AppendSearchEntry(entries, file, PlainName(file.name) ? std::string_view() : std::string_view(anchor));
+  side += 'S';
+  AppendSearchEntry(side, file, PlainName(file.name) ? std::string_view() : std::string_view(anchor));
   if (!inNewWindow) return;
-  AppendNumber(newLines, static_cast<int64_t>(position));
-  newLines += ' ';
-  AppendNumber(newLines, static_cast<int64_t>(file.date.year) * 10000 + file.date.month * 100 + file.date.day);
-  newLines += ' ';
-  newLines += anchor;
-  newLines += '\t';
-  AppendFileCells(newLines, file, std::string_view(&kLinkSlot, 1));
-  newLines += '\n';
-}
-
-void AppendSideBlock(std::string& out, std::string_view entries, std::string_view newLines) {
-  out.append(entries);
-  out += kSideBreak;
-  out.append(newLines);
+  side += 'N';
+  AppendNumber(side, static_cast<int64_t>(position));
+  side += ' ';
+  AppendNumber(side, static_cast<int64_t>(file.date.year) * 10000 + file.date.month * 100 + file.date.day);
+  side += ' ';
+  side += anchor;
+  side += '\t';
+  AppendFileCells(side, file, std::string_view(&kLinkSlot, 1));
+  side += '\n';
 }
 
 void ExtrasBeginDirectory(WebExtras& extras, const ListedDir& dir) {
@@ -75,15 +70,16 @@ void ExtrasBeginDirectory(WebExtras& extras, const ListedDir& dir) {
 }
 
 void ExtrasTakeBlock(WebExtras& extras, std::string_view side, int64_t rows, std::vector<std::string>& parts) {
-  const size_t split = side.find(kSideBreak);
-  SearchAddEntries(extras.search, side.substr(0, split), parts);
-  std::string_view lines = split == std::string_view::npos ? std::string_view() : side.substr(split + 1);
-  while (!lines.empty()) {
-    const size_t end = lines.find('\n');
-    NewFileRow row = NewRowOf(extras, lines.substr(0, end), extras.rowsOfDir);
+  while (!side.empty()) {
+    const size_t end = side.find('\n');
+    const std::string_view line = side.substr(0, end);
+    side.remove_prefix(end == std::string_view::npos ? side.size() : end + 1);
+    if (line.empty()) continue;
+    if (line.front() == 'S') SearchAddEntry(extras.search, line.substr(1), parts);
+    if (line.front() != 'N') continue;
+    NewFileRow row = NewRowOf(extras, line.substr(1), extras.rowsOfDir);
     row.order = static_cast<int64_t>(extras.newRows.size());
     extras.newRows.push_back(std::move(row));
-    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
   }
   extras.rowsOfDir += rows;
 }

@@ -1,12 +1,12 @@
 // What the web row renders of each record beside its table row, and what
 // it makes of that in the listing's order: the search index's entries
 // (search_index.h) and the rows of the newest files' pages (new_page.h).
-// A block's rendered text is its table rows (each ending where rowEnds
-// says), then its search entries, then kSideBreak and its new files, one a
-// line: the position of its row in the block, its date as YYYYMMDD, the
-// base of its row's anchor, a tab, and its cells with kLinkSlot where the
-// link to its row goes. Board text never holds either byte: the renderers
-// show control bytes as the PC glyphs.
+// A block's side text (Rendered::side) holds a line for each record, "S"
+// and its search entry, and for a file of the newest files' window one
+// more: "N", the position of its row among the rendered rows, its date as
+// YYYYMMDD, the base of its row's anchor, a tab, and its cells with
+// kLinkSlot where the link to its row goes. Board text never holds that
+// byte: the renderers show control bytes as the PC glyphs.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -17,15 +17,10 @@
 #include "filelist/outputs/rendition.h"
 #include "filelist/outputs/web/search_index.h"
 
-constexpr char kSideBreak = '\x1E';
 constexpr char kLinkSlot = '\x1F';
 
-// The search entry, and for a file of the newest files' window its line,
-// of the row at position (in the block) into the block's side texts.
-void AppendSideTexts(std::string& entries, std::string& newLines, const ListedFile& file, bool inNewWindow,
-                     size_t position);
-// The side texts appended after the block's rows.
-void AppendSideBlock(std::string& out, std::string_view entries, std::string_view newLines);
+// The side lines of the row at position among the rendered rows.
+void AppendSideLines(std::string& side, const ListedFile& file, bool inNewWindow, size_t position);
 
 struct NewFileRow {
   int32_t date;   // YYYYMMDD
@@ -44,8 +39,8 @@ struct WebExtras {
 };
 
 void ExtrasBeginDirectory(WebExtras& extras, const ListedDir& dir);
-// The side texts of a block whose rows are rows; search parts completed
-// on the way are added to parts.
+// The side text of a block of rows; search parts completed on the way are
+// added to parts.
 void ExtrasTakeBlock(WebExtras& extras, std::string_view side, int64_t rows, std::vector<std::string>& parts);
 // The newest files' pages: newest first (in the listing's order within a
 // day), pageSize files a page, always at least new.html; each page is
