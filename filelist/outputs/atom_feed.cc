@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <tuple>
 
+#include "filelist/outputs/new_files.h"
+#include "filelist/outputs/output_table.h"
+#include "filelist/outputs/rendition_file.h"
 #include "filelist/outputs/web/html_text.h"
 #include "shared/version.h"
 
@@ -178,6 +181,15 @@ void AtomCollectDirectory(AtomCollector& c, unsigned dir, const Text& name) {
   if (c.links) ClearRowAnchors(c.anchors);
 }
 
+void AtomCountFile(AtomCollector& c, std::string_view name) {
+  if (c.links) {
+    c.scratch.clear();
+    AppendRowAnchorBase(c.scratch, name);
+    NextRowAnchorNumber(c.anchors, c.scratch);
+  }
+  ++c.rows;
+}
+
 void AtomCollectFile(AtomCollector& c, std::string_view name, std::string_view description, uint8_t day, uint8_t month,
                      uint8_t year) {
   std::string anchor;
@@ -261,3 +273,153 @@ std::string AtomFeed(const AtomFeedFacts& facts, const std::vector<AtomEntry>& e
   out += AtomFeedEnd();
   return out;
 }
+
+// The output row. Its render function gives, for every record, its name
+// (its row is counted on the web pages) and, for a file that may be in the
+// feed, its description and date bytes: a flag byte, then each text after
+// its length byte. The take, in the listing's order, keeps the newest.
+namespace {
+
+constexpr char kMayBeNew = 1;
+
+void AppendShort(Text& out, std::string_view text) {
+  const size_t n = std::min<size_t>(text.size(), 255);
+  out += static_cast<char>(n);
+  out.append(text.data(), n);
+}
+
+// Dates the new-file rule does not see as the FILELIST line shows them are
+// left to the take, which goes by the date shown.
+bool MayBeNew(const ListedRecord& r, const RenderRules& rules) {
+  if (IsNewFileDated(r.day, r.month, r.year, rules.newCutOff)) return true;
+  const CalendarDate shown = FileLineDate(r.day, r.month, r.year);
+  return shown.month != r.month || shown.day != r.day || shown.year % 100 != r.year % 100;
+}
+
+void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  for (size_t i = 0; i < count; ++i) {
+    const ListedRecord& r = records[i];
+    const bool mayBeNew = MayBeNew(r, rules);
+    out.text += mayBeNew ? kMayBeNew : '\0';
+    AppendShort(out.text, r.name);
+    if (!mayBeNew) continue;
+    AppendShort(out.text, r.description);
+    out.text += static_cast<char>(r.day);
+    out.text += static_cast<char>(r.month);
+    out.text += static_cast<char>(r.year);
+  }
+  out.rows += count;
+}
+
+std::string_view ShortAt(const Text& text, size_t& at) {
+  const size_t n = static_cast<unsigned char>(text[at]);
+  const std::string_view view = std::string_view(text).substr(at + 1, n);
+  at += 1 + n;
+  return view;
+}
+
+void TakeRecords(AtomCollector& c, const Text& text) {
+  for (size_t at = 0; at + 2 <= text.size();) {
+    const bool mayBeNew = text[at++] == kMayBeNew;
+    const std::string_view name = ShortAt(text, at);
+    if (!mayBeNew) {
+      AtomCountFile(c, name);
+      continue;
+    }
+    const std::string_view description = ShortAt(text, at);
+    const auto day = static_cast<uint8_t>(text[at]), month = static_cast<uint8_t>(text[at + 1]),
+               year = static_cast<uint8_t>(text[at + 2]);
+    at += 3;
+    AtomCollectFile(c, name, description, day, month, year);
+  }
+}
+
+std::string_view LastName(std::string_view path) {
+  const size_t cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+struct AtomOutput {
+  RenditionFile out;
+  std::string name;
+  AtomCollector collector;
+  AtomFeedFacts facts;
+  int days = 7;
+  size_t limit = kDefaultAtomEntries;
+  std::shared_ptr<WebSetFiles> webSet;  // null: not in the web set
+};
+
+// The work of the output, its promise to the web set withdrawn when it
+// throws.
+template <typename Work>
+void Guarded(AtomOutput& a, Work work) {
+  WebSetPromiseGuard guard{a.webSet.get(), kWebSetFeedName};
+  work();
+  guard.kept = true;
+}
+
+std::string Finish(AtomOutput& a) {
+  a.facts.createdOffset = UtcOffsetMinutes(a.facts.created);
+  std::vector<AtomEntry> entries = NewestFirst(a.collector.selection);
+  for (AtomEntry& e : entries) e.midnightOffset = UtcOffsetMinutes({e.date.year, e.date.month, e.date.day, 0, 0, 0});
+  std::string document = AtomFeed(a.facts, entries);
+  RenditionWrite(a.out, document);
+  if (a.webSet) DeliverWebSetFile(*a.webSet, kWebSetFeedName, std::move(document));
+  return CloseRenditionFile(a.out) ? "" : FileCauseText("cannot write Atom feed", a.name, a.out);
+}
+
+std::string Open(const OutputContext& context, OpenOutput& out) {
+  const OutputOptions& o = context.options;
+  auto a = std::make_shared<AtomOutput>();
+  a->name = o.atom;
+  if (!CreateRenditionFile(a->out, a->name, context.retries, context.retryDelay))
+    return FileCauseText("cannot create Atom feed", a->name, a->out);
+  a->days = o.newDaysCount;
+  a->limit = static_cast<size_t>(o.atomEntriesCount);
+  a->facts.siteUrl = o.siteBase;
+  a->facts.pageSize = o.htmlPageSize;
+  a->facts.feedName = o.html.empty() ? std::string(LastName(o.atom)) : kWebSetFeedName;
+  if (!o.html.empty()) {
+    a->webSet = context.webSet;
+    PromiseWebSetFile(*a->webSet, kWebSetFeedName);
+  }
+  out.head = [a](const RunFacts& facts) {
+    Guarded(*a, [&] {
+      a->facts.bbsName = facts.bbsName;
+      a->facts.created = facts.created;
+      StartAtomCollector(a->collector, facts.created, a->days, a->limit, !a->facts.siteUrl.empty());
+    });
+  };
+  out.take = [a](const SectionInfo& section, SinkPart part, Rendered& text) {
+    Guarded(*a, [&] {
+      if (part == SinkPart::kBegin) AtomCollectDirectory(a->collector, section.dir, *section.name);
+      if (part == SinkPart::kRecords) TakeRecords(a->collector, text.text);
+    });
+  };
+  out.finish = [a] {
+    OutputEnd end;
+    Guarded(*a, [&] {
+      if (const std::string warning = Finish(*a); !warning.empty()) end.warnings.push_back(warning);
+    });
+    return end;
+  };
+  return "";
+}
+
+}  // namespace
+
+const OutputRow kAtomOutput = {
+    .name = "Atom feed",
+    .target = &OutputOptions::atom,
+    .open = Open,
+    .check =
+        [](const OutputContext& context) {
+          return CheckRenditionTarget("Atom feed goes to    : ", "cannot create Atom feed", context.options.atom);
+        },
+    .begin = nullptr,
+    .records = RenderRecords,
+    .end = nullptr,
+    .bytesPerRecord = 16,
+    .ownThread = true,
+    .countsNewFiles = true,
+};

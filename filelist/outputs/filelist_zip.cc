@@ -7,6 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "filelist/outputs/filelist_head.h"
+#include "filelist/outputs/filelist_output.h"
+#include "filelist/outputs/new_files.h"
+#include "filelist/outputs/output_table.h"
+#include "filelist/outputs/rendition_file.h"
+#include "shared/bytes.h"
+#include "shared/cause_line.h"
 #include "shared/open_cause.h"
 #include "shared/program_exit.h"
 
@@ -195,3 +202,132 @@ bool FinishFilelistZip(FilelistZip& out, std::string_view comment) {
   }
   return !out.failed;
 }
+
+// The output row. Its render functions give the FILELIST's text and the
+// new-files list's (when the run counts new files; the take drops it when
+// the archive does not hold the list) as pieces, each with its length in
+// front, so that the take hands each to its member as it is.
+namespace {
+
+constexpr size_t kPieceLength = 4;
+
+// Renders into out.text behind a length, put in once the text is there.
+template <typename Render>
+void Piece(Rendered& out, Render render) {
+  const size_t at = out.text.size();
+  out.text.append(kPieceLength, '\0');
+  render();
+  WriteS32(reinterpret_cast<uint8_t*>(out.text.data()), at, static_cast<int32_t>(out.text.size() - at - kPieceLength));
+}
+
+void RenderBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
+  Rendered part;
+  Piece(out, [&] {
+    RenderFilelistBegin(rules, section, part);
+    out.text += part.text;
+  });
+  ClearRendered(part);
+  Piece(out, [&] {
+    if (rules.newCounted) RenderNewFilesBegin(rules, section, part);
+    out.text += part.text;
+  });
+}
+
+void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  thread_local Rendered part;
+  ClearRendered(part);
+  Piece(out, [&] {
+    RenderFilelistRecords(rules, records, count, part);
+    out.text += part.text;
+  });
+  ClearRendered(part);
+  Piece(out, [&] {
+    if (rules.newCounted) RenderNewFilesRecords(rules, records, count, part);
+    out.text += part.text;
+  });
+  out.rows += count;
+}
+
+struct ZipOutput {
+  FilelistZip zip;
+  std::string name;
+  bool extended = false;
+  Text bbsName;
+  Text newHeader;  // the new-files list's section header, written before its first new file
+};
+
+void Take(ZipOutput& z, SinkPart part, const Rendered& text) {
+  const auto* base = reinterpret_cast<const uint8_t*>(text.text.data());
+  for (size_t at = 0; at + 2 * kPieceLength <= text.text.size();) {
+    const auto filelistLength = static_cast<size_t>(ReadS32(base, at));
+    ZipFilelistBytes(z.zip, std::string_view(text.text).substr(at + kPieceLength, filelistLength));
+    at += kPieceLength + filelistLength;
+    const auto newLength = static_cast<size_t>(ReadS32(base, at));
+    const std::string_view newBytes = std::string_view(text.text).substr(at + kPieceLength, newLength);
+    at += kPieceLength + newLength;
+    if (part == SinkPart::kBegin) {
+      z.newHeader = newBytes;
+    } else if (!newBytes.empty()) {
+      ZipNewListBytes(z.zip, z.newHeader);
+      z.newHeader.clear();
+      ZipNewListBytes(z.zip, newBytes);
+    }
+  }
+}
+
+std::string CauseOf(const std::string& what, const std::string& name, const FilelistZip& zip) {
+  return CauseText(what, name, {WhereOf(name), zip.reason});
+}
+
+std::string Open(const OutputContext& context, OpenOutput& out) {
+  const OutputOptions& o = context.options;
+  auto z = std::make_shared<ZipOutput>();
+  z->name = o.zip;
+  const std::string newMember = !o.newList.empty() && IsDos83Name(o.newList) ? DosMemberName(o.newList) : "";
+  if (!BeginFilelistZip(z->zip, z->name, DosMemberName(context.filelistPath), newMember, context.retries,
+                        context.retryDelay))
+    return CauseOf("cannot create ZIP archive", z->name, z->zip);
+  out.head = [z](const RunFacts& facts) {
+    z->extended = facts.extended;
+    z->bbsName = facts.bbsName;
+    ZipFilelistCreated(z->zip, facts.created);
+    Text head;
+    AppendCrLfLines(head, FilelistHeadLines(facts, facts.summary));
+    ZipFilelistBytes(z->zip, head);
+    if (z->zip.newListMember.empty()) return;
+    head.clear();
+    AppendCrLfLines(head, FilelistHeadLines(facts, facts.newSummary));
+    ZipNewListBytes(z->zip, head);
+  };
+  out.take = [z](const SectionInfo&, SinkPart part, Rendered& text) { Take(*z, part, text); };
+  out.finish = [z] {
+    Text tail;
+    AppendCrLfLines(tail, FilelistTailLines(z->extended));
+    ZipFilelistBytes(z->zip, tail);
+    ZipNewListBytes(z->zip, tail);
+    OutputEnd end;
+    if (!FinishFilelistZip(z->zip, ZipComment(z->bbsName, z->zip.created)))
+      end.warnings.push_back(CauseOf("cannot write ZIP archive", z->name, z->zip));
+    end.bytes = static_cast<int64_t>(z->zip.zip.end);
+    return end;
+  };
+  return "";
+}
+
+}  // namespace
+
+const OutputRow kZipOutput = {
+    .name = "ZIP archive",
+    .target = &OutputOptions::zip,
+    .open = Open,
+    .check =
+        [](const OutputContext& context) {
+          return CheckRenditionTarget("ZIP archive goes to  : ", "cannot create ZIP archive", context.options.zip);
+        },
+    .begin = RenderBegin,
+    .records = RenderRecords,
+    .end = nullptr,
+    .bytesPerRecord = 96,
+    .ownThread = true,
+    .countsNewFiles = false,
+};

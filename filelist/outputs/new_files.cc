@@ -27,6 +27,20 @@ bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, const NewFilesWind
   return InWindow(PackedFileDate(day, month, year), cutOff);
 }
 
+// The header counts the directory's new files.
+void RenderNewFilesBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
+  AppendCrLfLines(out.text, SectionHeaderLines(rules.extended, *section.name, *section.newStats));
+}
+
+void RenderNewFilesRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  for (size_t i = 0; i < count; ++i) {
+    if (!IsNewFileDated(records[i].day, records[i].month, records[i].year, rules.newCutOff)) continue;
+    AppendFileLine(records[i], rules.publicConf, out.text);
+    out.text.append("\r\n", 2);
+    ++out.rows;
+  }
+}
+
 namespace {
 
 struct NewFilesList {
@@ -35,20 +49,6 @@ struct NewFilesList {
   bool extended = false;
   Text header;  // the section's header, written before its first new file
 };
-
-// The header counts the directory's new files.
-void RenderBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
-  AppendCrLfLines(out.text, SectionHeaderLines(rules.extended, *section.name, *section.newStats));
-}
-
-void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
-  for (size_t i = 0; i < count; ++i) {
-    if (!IsNewFileDated(records[i].day, records[i].month, records[i].year, rules.newCutOff)) continue;
-    AppendFileLine(records[i], rules.publicConf, out.text);
-    out.text.append("\r\n", 2);
-    ++out.rows;
-  }
-}
 
 void Take(NewFilesList& list, SinkPart part, Rendered& text) {
   if (part == SinkPart::kBegin) list.header = std::move(text.text);
@@ -93,8 +93,8 @@ const OutputRow kNewFilesOutput = {
           return CheckRenditionTarget("New files go to      : ", "cannot create new-files list",
                                       context.options.newList);
         },
-    .begin = RenderBegin,
-    .records = RenderRecords,
+    .begin = RenderNewFilesBegin,
+    .records = RenderNewFilesRecords,
     .end = nullptr,
     .bytesPerRecord = 16,
     .ownThread = true,

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "filelist/outputs/output_row.h"
 #include "shared/clock.h"
 #include "shared/fildir_record.h"
 
@@ -17,11 +18,14 @@ constexpr int kMaxNewDays = 36500;
 // a file is new when its date is not before the first (so, as with the last
 // month, a file dated on the cut-off day itself is new only when the run
 // starts at midnight) and not after today: a file dated ahead of the clock
-// is never new.
-struct NewFilesWindow {
-  int32_t from = 0, today = 0;
-};
+// is never new (NewFilesWindow in rendition.h).
 NewFilesWindow NewFilesCutOff(const LocalDateTime& now, int days);
 bool IsNewFile(const FildirRecord& record, const NewFilesWindow& cutOff);
 // The same from the stored date bytes.
 bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, const NewFilesWindow& cutOff);
+
+// Its render functions: the section's header with the new files' figures,
+// and the file lines of the new files only (the ZIP archive's member is
+// made with them too).
+void RenderNewFilesBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out);
+void RenderNewFilesRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out);

@@ -10,14 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "filelist/board/counters.h"
 #include "filelist/board/listed_record.h"
-#include "filelist/outputs/new_files.h"
 #include "filelist/outputs/output_options.h"
 #include "filelist/outputs/rendition.h"
+#include "filelist/outputs/web/web_set_files.h"
 #include "shared/text.h"
 
 // The directory a section lists: its figures for the header, and those of
@@ -43,6 +44,9 @@ struct Rendered {
   size_t rows = 0;
   std::vector<uint32_t> rowEnds;
   Text side;
+  // Filled by renderers whose rows carry an anchor (the web pages): where
+  // each row's anchor ends, for the number a name met again gets there.
+  std::vector<uint32_t> anchorEnds;
 };
 
 inline bool RenderedEmpty(const Rendered& r) { return r.text.empty() && r.rows == 0; }
@@ -51,6 +55,7 @@ inline void ClearRendered(Rendered& r) {
   r.rows = 0;
   r.rowEnds.clear();
   r.side.clear();
+  r.anchorEnds.clear();
 }
 
 // What the render functions are given (the same for every output).
@@ -59,6 +64,7 @@ struct RenderRules {
   uint16_t publicConf = 0;
   bool newMarks = false;     // --new-days given
   NewFilesWindow newCutOff;  // a file dated within it is new
+  bool newCounted = false;   // the run counts new files: newCutOff holds
 };
 
 // The facts of a listed record as the web pages and the JSON show them.
@@ -70,6 +76,8 @@ struct OutputContext {
   Text filelistPath;  // the configuration's FILELIST
   int32_t retries = 0;
   uint32_t retryDelay = 0;
+  // What the outputs opened with this context add to the web set.
+  std::shared_ptr<WebSetFiles> webSet = std::make_shared<WebSetFiles>();
 };
 
 // What an output says when it is finished: its warnings (whole cause

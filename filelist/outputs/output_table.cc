@@ -2,7 +2,7 @@
 
 const std::vector<const OutputRow*>& OutputTable() {
   static const std::vector<const OutputRow*> table = {
-      &kFilelistOutput, &kJsonOutput, &kUtf8Output, &kNewFilesOutput, &kWebOutput,
+      &kFilelistOutput, &kJsonOutput, &kUtf8Output, &kNewFilesOutput, &kZipOutput, &kAtomOutput, &kWebOutput,
   };
   return table;
 }

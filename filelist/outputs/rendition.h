@@ -38,6 +38,11 @@ struct ListedFile {
   bool isNew = false;   // within --new-days (never without it)
 };
 
+// The days whose files are new, as packed file dates (new_files.h).
+struct NewFilesWindow {
+  int32_t from = 0, today = 0;
+};
+
 enum class PrivacySetting : uint8_t { kPublic, kBoth, kPrivateOnly };
 
 struct RunFacts {
@@ -55,6 +60,7 @@ struct RunFacts {
   std::vector<ListedDir> newSummary;  // the same with their new files' figures (the new-files list's)
   bool newMarks = false;              // --new-days given
   int newDays = 0;
+  std::string webFeed;  // the web set's Atom feed, named in every page's head; empty: none
 };
 
 // The date of the record as its file line shows it: a day or month byte of

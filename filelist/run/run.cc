@@ -174,7 +174,8 @@ RunFacts FactsOf(const RunState& run, const PassResult& pass, const std::vector<
 }
 
 RenderRules RenderRulesOf(const RunState& run) {
-  return {run.Config.ExtendedAscii != 0, run.Rules.PublicConf, NewMarksAsked(run.Options), run.NewCutOff};
+  return {run.Config.ExtendedAscii != 0, run.Rules.PublicConf, NewMarksAsked(run.Options), run.NewCutOff,
+          run.CountNewFiles};
 }
 
 void UpdateOwnEntries(RunState& run, const FilelistEntryList& entries) {

@@ -75,8 +75,45 @@ bool WriteSet(const std::string& folder, int files, int64_t pageSize, std::strin
 
 int RowCount(const std::string& page) {
   int rows = 0;
-  for (size_t at = 0; (at = page.find("<tr><td>", at)) != std::string::npos; ++at) ++rows;
+  for (size_t at = 0; (at = page.find("<tr id=\"f-", at)) != std::string::npos; ++at) ++rows;
   return rows;
+}
+
+// The rows' ids in the order of the page's rows.
+std::vector<std::string> RowIds(const std::string& page) {
+  std::vector<std::string> ids;
+  for (size_t at = 0; (at = page.find("<tr id=\"", at)) != std::string::npos;) {
+    at += 8;
+    ids.push_back(page.substr(at, page.find('"', at) - at));
+  }
+  return ids;
+}
+
+// A name met again in a directory is numbered, across the pages too, and
+// counts from the start in the next directory.
+TEST(HtmlFolder, RowsCarryTheirAnchors) {
+  TempDir dir;
+  std::string reason;
+  HtmlWriter html;
+  ASSERT_TRUE(BeginHtml(html, dir.Path("web"), 2, reason)) << reason;
+  SetHtmlFacts(html, Facts());
+  for (const ListedDir& d : {Facts().summary[0], Facts().summary[1]}) {
+    HtmlBeginDirectory(html, d);
+    for (const char* name : {"A.ZIP", "A.ZIP", "MY FILE", "A.ZIP"}) {
+      ListedFile f = File(1);
+      f.name = name;
+      HtmlAddFile(html, f);
+    }
+    HtmlEndDirectory(html);
+  }
+  std::string warning;
+  ASSERT_TRUE(FinishHtml(html, warning)) << html.reason;
+  for (const char* page : {"dir-002", "dir-000"}) {
+    EXPECT_EQ(RowIds(dir.Read(std::string("web/") + page + ".html")),
+              (std::vector<std::string>{"f-A.ZIP", "f-A.ZIP-2"}));
+    EXPECT_EQ(RowIds(dir.Read(std::string("web/") + page + "-2.html")),
+              (std::vector<std::string>{"f-MY_20FILE", "f-A.ZIP-3"}));
+  }
 }
 
 TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {

@@ -146,10 +146,11 @@ TEST(WebPages, FileCellsShowTheMarksAndGroupedFigures) {
   f.size = 511;
   std::string row;
   AppendFileRow(row, f);
-  EXPECT_EQ(row,
-            "<tr><td>A.ZIP<span class=\"mark\" title=\"Marked\">I</span><span class=\"mark\">private</span>"
-            "<span class=\"mark\">new</span><td><time datetime=\"1995-12-20\">1995-12-20</time>"
-            "<td data-bytes=\"511\">511 B<td>124,406<td>x</tr>\n");
+  EXPECT_EQ(
+      row,
+      "<tr id=\"f-A.ZIP\"><td>A.ZIP<span class=\"mark\" title=\"Marked\">I</span><span class=\"mark\">private</span>"
+      "<span class=\"mark\">new</span><td><time datetime=\"1995-12-20\">1995-12-20</time>"
+      "<td data-bytes=\"511\">511 B<td>124,406<td>x</tr>\n");
   std::string newRow;
   AppendNewFileRow(newRow, 3, "Tools <1>", "dir-003-2.html#f-A.ZIP", File("A.ZIP", "y"));
   EXPECT_EQ(newRow.substr(0, newRow.find("<td><time")),

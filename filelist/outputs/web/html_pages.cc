@@ -5,6 +5,7 @@
 #include "filelist/outputs/web/html_text.h"
 #include "filelist/outputs/web/page_numbers.h"
 #include "filelist/outputs/web/page_parts.h"
+#include "filelist/outputs/web/row_anchor.h"
 
 namespace {
 
@@ -33,14 +34,17 @@ std::string DirPageStart(const RunFacts& facts, const ListedDir& dir, int64_t pa
   const std::string name = DirNameHtml(dir.number, dir.name);
   std::string title = "Directory: " + name + " \u2013 " + BoardNameHtml(facts.bbsName);
   if (page > 1) title += " (page " + std::to_string(page) + ")";
-  std::string out = PageHead(title);
+  std::string out = PageHead(title, facts);
   out += "<header>\n" + SiteLinks() + "<p><a href=\"index.html\">" + BoardNameHtml(facts.bbsName) +
          "</a></p>\n<h1>Directory: " + name + "</h1>\n<p>" + Figures(dir.stats) + "</p>\n</header>\n";
   return out;
 }
 
-void AppendFileRow(std::string& out, const ListedFile& file) {
-  out += "<tr>";
+void AppendFileRow(std::string& out, const ListedFile& file, size_t* anchorEnd) {
+  out += "<tr id=\"";
+  AppendRowAnchorBase(out, file.name);
+  if (anchorEnd != nullptr) *anchorEnd = out.size();
+  out += "\">";
   AppendFileCells(out, file);
   out += "</tr>\n";
 }
@@ -98,7 +102,7 @@ std::string SearchForm() {
 std::string IndexPage(const RunFacts& facts, const std::vector<bool>& hasPages,
                       const std::vector<OutputLink>& outputs) {
   const std::string board = BoardNameHtml(facts.bbsName);
-  std::string out = PageHead("Files of " + board);
+  std::string out = PageHead("Files of " + board, facts);
   out += "<header>\n" + SiteLinks() + "<h1>" + board + "</h1>\n" + CreatedLine(facts) + SearchForm() +
          "</header>\n<main>\n";
   if (!facts.logoLines.empty()) {

@@ -13,8 +13,12 @@ std::string DirPageName(unsigned dir, int64_t page);
 
 // Everything up to the navigation of a directory page.
 std::string DirPageStart(const RunFacts& facts, const ListedDir& dir, int64_t page);
-// One row of the file table.
-void AppendFileRow(std::string& out, const ListedFile& file);
+// One row of the file table, its id the file's base anchor (row_anchor.h);
+// anchorEnd, when given, is set to where the anchor ends in out, for the
+// number of a name met again in the directory.
+void AppendFileRow(std::string& out, const ListedFile& file, size_t* anchorEnd = nullptr);
+// Where the anchor begins in a row: after <tr id=".
+constexpr size_t kFileRowAnchorAt = 8;
 // The table head, after the navigation at the top of the page.
 std::string DirPageTableStart();
 // Between the last row and the navigation at the foot of the page.

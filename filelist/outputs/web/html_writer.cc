@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "filelist/outputs/new_files.h"
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/web/html_pages.h"
 #include "filelist/outputs/web/search_page.h"
@@ -105,8 +106,8 @@ void ClosePages(HtmlWriter& html) {
     }
 }
 
-// A page of the set written whole: false (the writer failed) when it cannot be.
-bool WriteSetPage(HtmlWriter& html, const std::string& name, const std::string& text) {
+// A file of the set written whole: false (the writer failed) when it cannot be.
+bool WriteSetPage(HtmlWriter& html, const std::string& name, std::string_view text) {
   int fd = -1;
   if (!CreatePage(html, name, fd)) return false;
   if (!WriteAll(fd, text.data(), text.size(), -1)) Fail(html, name + " cannot be written: " + std::strerror(errno));
@@ -191,13 +192,16 @@ void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   html.dir = dir;
   html.inDir = true;
   ExtrasBeginDirectory(html.extras, dir);
+  ClearRowAnchors(html.anchors);
   ClosePages(html);
   html.pages.clear();
 }
 
 void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
   Rendered row;
-  AppendFileRow(row.text, file);
+  size_t anchorEnd = 0;
+  AppendFileRow(row.text, file, &anchorEnd);
+  row.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
   row.rows = 1;
   row.rowEnds.push_back(static_cast<uint32_t>(row.text.size()));
   AppendSideLines(row.side, file, file.isNew, 0);
@@ -207,12 +211,26 @@ void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
 // The pages are split between rows, where the render step says they end.
 void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
   size_t row = 0, at = 0;
+  std::vector<std::pair<size_t, uint32_t>> renumbered;  // rows whose anchor took a number
   while (row < rows.rows && !html.failed && html.inDir) {
     if (html.fd >= 0 && html.rowsOnPage >= html.pageSize) ClosePage(html);
     if (html.fd < 0) OpenPage(html);
     if (html.failed) return;
     const size_t take = std::min<size_t>(rows.rows - row, static_cast<size_t>(html.pageSize - html.rowsOnPage));
-    row += take;
+    const size_t last = row + take;
+    for (; row < last && row < rows.anchorEnds.size(); ++row) {
+      const size_t start = row == 0 ? 0 : rows.rowEnds[row - 1];
+      const size_t anchorEnd = rows.anchorEnds[row];
+      const std::string_view base =
+          std::string_view(rows.text).substr(start + kFileRowAnchorAt, anchorEnd - start - kFileRowAnchorAt);
+      const uint32_t number = NextRowAnchorNumber(html.anchors, base);
+      if (number == 0) continue;
+      renumbered.emplace_back(row, number);
+      Put(html, std::string_view(rows.text).substr(at, anchorEnd - at));
+      Put(html, "-" + std::to_string(number));
+      at = anchorEnd;
+    }
+    row = last;
     const size_t end = rows.rowEnds[row - 1];
     Put(html, std::string_view(rows.text).substr(at, end - at));
     html.rowsOnPage += static_cast<int64_t>(take);
@@ -220,7 +238,7 @@ void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
   }
   if (html.failed || !html.inDir) return;
   std::vector<std::string> parts;
-  ExtrasTakeBlock(html.extras, rows.side, static_cast<int64_t>(rows.rows), parts);
+  ExtrasTakeBlock(html.extras, rows.side, static_cast<int64_t>(rows.rows), renumbered, parts);
   int number = html.extras.search.parts - static_cast<int>(parts.size());
   for (const std::string& part : parts) WriteSetPage(html, SearchPartName(++number), part);
 }
@@ -241,6 +259,11 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
     AbandonFolderSet(html.folder);
     return false;
   }
+  if (html.setFiles)
+    for (const WebSetFile& file : AwaitWebSetFiles(*html.setFiles)) {
+      WriteSetPage(html, file.name, file.bytes);
+      if (file.name == kWebSetFeedName) html.others.push_back({file.name, "The feed of new uploads (Atom)", 0});
+    }
   const std::string last = SearchFinish(html.extras.search);
   if (!last.empty()) WriteSetPage(html, SearchPartName(html.extras.search.parts), last);
   if (!html.failed)
@@ -263,7 +286,9 @@ void RenderRows(const RenderRules& rules, const ListedRecord* records, size_t co
   for (size_t i = 0; i < count; ++i) {
     const ListedRecord& record = records[i];
     const ListedFile file = ListedFileOf(record, rules);
-    AppendFileRow(out.text, file);
+    size_t anchorEnd = 0;
+    AppendFileRow(out.text, file, &anchorEnd);
+    out.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
     out.rowEnds.push_back(static_cast<uint32_t>(out.text.size()));
     AppendSideLines(out.side, file, IsNewFileDated(record.day, record.month, record.year, rules.newCutOff),
                     out.rows + i);
@@ -291,7 +316,12 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
     EndProgram(1);
   }
   html->others = OutputsInFolder(context.options, folder);
-  out.head = [html](const RunFacts& facts) { SetHtmlFacts(*html, facts); };
+  html->setFiles = context.webSet;
+  const bool feed = WebSetFilePromised(*context.webSet, kWebSetFeedName);
+  out.head = [html, feed](const RunFacts& facts) {
+    SetHtmlFacts(*html, facts);
+    if (feed) html->facts.webFeed = kWebSetFeedName;
+  };
   out.take = [html](const SectionInfo& section, SinkPart part, Rendered& text) { Take(*html, section, part, text); };
   out.finish = [html, folder] {
     OutputEnd end;

@@ -6,6 +6,7 @@
 // failure the writer takes no more and the folder stays as it was.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "filelist/outputs/rendition.h"
 #include "filelist/outputs/web/folder_swap.h"
 #include "filelist/outputs/web/html_pages.h"
+#include "filelist/outputs/web/row_anchor.h"
 #include "filelist/outputs/web/web_extras.h"
+#include "filelist/outputs/web/web_set_files.h"
 #include "shared/writeback_queue.h"
 
 struct HtmlPage {
@@ -36,8 +39,10 @@ struct HtmlWriter {
   std::string pending;  // written to fd when it grows large, and at the page's end
   int64_t written = 0;  // bytes of the page already given to fd
   int64_t rowsOnPage = 0;
-  WritebackQueueHandle writeback;  // finished pages start for the disk in the background
-  WebExtras extras;                // the search index and the newest files, as the rows come
+  RowAnchors anchors;                     // the directory's row anchors so far
+  std::shared_ptr<WebSetFiles> setFiles;  // what other outputs add to the set
+  WritebackQueueHandle writeback;         // finished pages start for the disk in the background
+  WebExtras extras;                       // the search index and the newest files, as the rows come
   // The other outputs whose targets lie directly in the folder: linked
   // from the index when they are part of the new set.
   std::vector<OutputLink> others;
@@ -55,9 +60,11 @@ bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, st
 void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts);
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir);
 void HtmlAddFile(HtmlWriter& html, const ListedFile& file);
-// Rows made by AppendFileRow, as they come, each ending where rows.rowEnds says.
+// Rows made by AppendFileRow, as they come, each ending where rows.rowEnds
+// says; the anchor of a name met again in the directory gets its number.
 void HtmlAddRows(HtmlWriter& html, const Rendered& rows);
 void HtmlEndDirectory(HtmlWriter& html);
-// The index, then the swap. False with html.reason when anything failed;
+// The index and the files other outputs add, then the swap. False with
+// html.reason when anything failed;
 // warning names what of the old set could not be removed.
 bool FinishHtml(HtmlWriter& html, std::string& warning);

@@ -19,7 +19,7 @@ std::string NewPageStart(const RunFacts& facts, int64_t page, int64_t pages, int
   const std::string board = BoardNameHtml(facts.bbsName);
   std::string title = "New files \u2013 " + board;
   if (page > 1) title += " (page " + std::to_string(page) + ")";
-  std::string out = PageHead(title);
+  std::string out = PageHead(title, facts);
   out += "<header>\n" + SiteLinks() + "<p><a href=\"index.html\">" + board + "</a></p>\n<h1>New files</h1>\n<p>";
   out += files == 0 ? std::string("No file") : GroupedNumber(files) + (files == 1 ? " file" : " files");
   out += " of the last " + DaysText(facts.newDays) + ", newest first.</p>\n</header>\n";

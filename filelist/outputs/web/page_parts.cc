@@ -23,13 +23,19 @@ std::string DirNameHtml(unsigned dir, std::string_view name) {
   return Blank(name) ? "Directory " + std::to_string(dir) : HtmlText(name);
 }
 
-std::string PageHead(const std::string& titleHtml) {
+// With a feed in the set, every page names it, so that a feed reader finds
+// it from any page.
+std::string PageHead(const std::string& titleHtml, const RunFacts& facts) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"color-scheme\" content=\"light dark\">\n<title>";
   out += titleHtml;
-  out += "</title>\n<style>\n";
+  out += "</title>\n";
+  if (!facts.webFeed.empty())
+    out += "<link rel=\"alternate\" type=\"application/atom+xml\" title=\"New files of " +
+           BoardNameHtml(facts.bbsName) + "\" href=\"" + HtmlText(facts.webFeed) + "\">\n";
+  out += "<style>\n";
   out += kWebStyle;
   out += "</style>\n</head>\n<body>\n";
   return out;

@@ -12,8 +12,9 @@
 std::string BoardNameHtml(std::string_view name);
 std::string DirNameHtml(unsigned dir, std::string_view name);
 
-// From <!DOCTYPE html> to <body>: the title (HTML text) and the style sheet.
-std::string PageHead(const std::string& titleHtml);
+// From <!DOCTYPE html> to <body>: the title (HTML text), the feed's link
+// when the set has one, and the style sheet.
+std::string PageHead(const std::string& titleHtml, const RunFacts& facts);
 // The links to the index, the newest files and the search, at each page's top.
 std::string SiteLinks();
 // The page script (filter, sorting) and the end of the page.

@@ -80,26 +80,31 @@ void AppendRowAnchorBase(std::string& out, std::string_view fileName) {
   }
 }
 
+uint32_t NextRowAnchorNumber(RowAnchors& anchors, std::string_view base) {
+  bool taken = false;
+  const uint64_t baseKey = AnchorHash(base);
+  const size_t slot = Take(anchors, baseKey, taken);
+  if (!taken) return 0;
+  std::string numbered(base);
+  numbered += '-';
+  uint32_t number = anchors.nexts[slot];
+  for (;; ++number) {
+    numbered.resize(base.size() + 1);
+    numbered += std::to_string(number);
+    bool numberTaken = false;
+    Take(anchors, AnchorHash(numbered), numberTaken);
+    if (!numberTaken) break;
+  }
+  // The table may have grown: the base's slot is looked up again.
+  anchors.nexts[Take(anchors, baseKey, taken)] = number + 1;
+  return number;
+}
+
 void AppendNextRowAnchor(RowAnchors& anchors, std::string_view fileName, std::string& out) {
   const size_t start = out.size();
   AppendRowAnchorBase(out, fileName);
-  bool taken = false;
-  const size_t slot = Take(anchors, AnchorHash(std::string_view(out).substr(start)), taken);
-  if (!taken) return;
-  const size_t baseEnd = out.size();
-  uint32_t number = anchors.nexts[slot];
-  for (;; ++number) {
-    out.resize(baseEnd);
-    out += '-';
-    out += std::to_string(number);
-    bool numberTaken = false;
-    Take(anchors, AnchorHash(std::string_view(out).substr(start)), numberTaken);
-    if (!numberTaken) break;
-  }
-  // The table may have grown: the name's slot is looked up again.
-  bool again = false;
-  out.resize(baseEnd);
-  anchors.nexts[Take(anchors, AnchorHash(std::string_view(out).substr(start)), again)] = number + 1;
+  const uint32_t number = NextRowAnchorNumber(anchors, std::string_view(out).substr(start));
+  if (number == 0) return;
   out += '-';
   out += std::to_string(number);
 }

@@ -25,6 +25,9 @@ struct RowAnchors {
 
 // The next row's anchor in the directory, appended to out.
 void AppendNextRowAnchor(RowAnchors& anchors, std::string_view fileName, std::string& out);
+// The same from the row's base anchor ("f-" and the escaped name): 0 when
+// the base is the row's anchor, else the number N of its "-N".
+uint32_t NextRowAnchorNumber(RowAnchors& anchors, std::string_view base);
 // A new directory: no anchor given yet.
 void ClearRowAnchors(RowAnchors& anchors);
 

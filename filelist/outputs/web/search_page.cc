@@ -6,7 +6,7 @@
 
 std::string SearchPage(const RunFacts& facts, int parts, int64_t pageSize) {
   const std::string board = BoardNameHtml(facts.bbsName);
-  std::string out = PageHead("Search \u2013 " + board);
+  std::string out = PageHead("Search \u2013 " + board, facts);
   out += "<header>\n" + SiteLinks() + "<p><a href=\"index.html\">" + board + "</a></p>\n<h1>Search</h1>\n" +
          SearchForm() + "</header>\n<main>\n<p id=\"status\" aria-live=\"polite\">" +
          "<noscript>The search needs script; the index lists every directory.</noscript></p>\n"

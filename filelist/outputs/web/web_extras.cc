@@ -26,13 +26,17 @@ int64_t NumberAt(std::string_view& text) {
 }
 
 // One new file's line of the side text, made a row of the newest files' pages.
-NewFileRow NewRowOf(const WebExtras& extras, std::string_view line, int64_t blockStart) {
-  const int64_t position = blockStart + NumberAt(line);
+NewFileRow NewRowOf(const WebExtras& extras, std::string_view line, int64_t blockStart,
+                    const std::vector<std::pair<size_t, uint32_t>>& renumbered) {
+  const int64_t inBlock = NumberAt(line);
+  const int64_t position = blockStart + inBlock;
   NewFileRow row;
   row.date = static_cast<int32_t>(NumberAt(line));
   row.order = 0;
   const size_t tab = line.find('\t');
-  const std::string_view anchor = line.substr(0, tab);
+  std::string anchor(line.substr(0, tab));
+  for (const auto& [row, number] : renumbered)
+    if (static_cast<int64_t>(row) == inBlock) anchor += "-" + std::to_string(number);
   const std::string_view cells = line.substr(tab + 1);
   const size_t slot = cells.find(kLinkSlot);
   AppendNewRowStart(row.html, extras.dir, extras.dirName);
@@ -69,7 +73,8 @@ void ExtrasBeginDirectory(WebExtras& extras, const ListedDir& dir) {
   SearchBeginDirectory(extras.search, dir);
 }
 
-void ExtrasTakeBlock(WebExtras& extras, std::string_view side, int64_t rows, std::vector<std::string>& parts) {
+void ExtrasTakeBlock(WebExtras& extras, std::string_view side, int64_t rows,
+                     const std::vector<std::pair<size_t, uint32_t>>& renumbered, std::vector<std::string>& parts) {
   while (!side.empty()) {
     const size_t end = side.find('\n');
     const std::string_view line = side.substr(0, end);
@@ -77,7 +82,7 @@ void ExtrasTakeBlock(WebExtras& extras, std::string_view side, int64_t rows, std
     if (line.empty()) continue;
     if (line.front() == 'S') SearchAddEntry(extras.search, line.substr(1), parts);
     if (line.front() != 'N') continue;
-    NewFileRow row = NewRowOf(extras, line.substr(1), extras.rowsOfDir);
+    NewFileRow row = NewRowOf(extras, line.substr(1), extras.rowsOfDir, renumbered);
     row.order = static_cast<int64_t>(extras.newRows.size());
     extras.newRows.push_back(std::move(row));
   }

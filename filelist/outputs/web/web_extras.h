@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "filelist/outputs/rendition.h"
@@ -39,9 +40,11 @@ struct WebExtras {
 };
 
 void ExtrasBeginDirectory(WebExtras& extras, const ListedDir& dir);
-// The side text of a block of rows; search parts completed on the way are
-// added to parts.
-void ExtrasTakeBlock(WebExtras& extras, std::string_view side, int64_t rows, std::vector<std::string>& parts);
+// The side text of a block of rows; renumbered names the rows (by their
+// place in the block) whose anchors took a number, as a name met again in
+// the directory does. Search parts completed on the way are added to parts.
+void ExtrasTakeBlock(WebExtras& extras, std::string_view side, int64_t rows,
+                     const std::vector<std::pair<size_t, uint32_t>>& renumbered, std::vector<std::string>& parts);
 // The newest files' pages: newest first (in the listing's order within a
 // day), pageSize files a page, always at least new.html; each page is
 // handed to write with its name, until write says false.
