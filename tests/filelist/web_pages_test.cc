@@ -136,6 +136,8 @@ TEST(WebPages, EmptyNamesGetReadableStandIns) {
   EXPECT_NE(index.find("<a href=\"dir-007.html\">Directory 7</a>"), std::string::npos);
   EXPECT_NE(index.find("<h1>Board</h1>"), std::string::npos);
   EXPECT_NE(DirPageStart(facts, facts.summary[0], 1).find("<h1>Directory: Directory 7</h1>"), std::string::npos);
+  // A directory of files below half a K each counts 0K: not shown as 0 B.
+  EXPECT_NE(DirPageStart(facts, {7, "Tiny", {3, 0, 1}}, 1).find("3 files, &lt; 1 KiB, 1 download"), std::string::npos);
 }
 
 TEST(WebPages, FileCellsShowTheMarksAndGroupedFigures) {

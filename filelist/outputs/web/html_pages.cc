@@ -9,14 +9,18 @@
 
 namespace {
 
+// A size counted in K, as the FILELIST counts it (each file rounded to the
+// nearest K): files smaller than half a K count 0, which is not "0 B".
+std::string KSize(const Counters& c) { return c.K == 0 && c.Files > 0 ? "&lt; 1 KiB" : HumanSize(c.K * 1024); }
+
 std::string Figures(const Counters& c) {
-  return GroupedNumber(c.Files) + (c.Files == 1 ? " file, " : " files, ") + HumanSize(c.K * 1024) + ", " +
+  return GroupedNumber(c.Files) + (c.Files == 1 ? " file, " : " files, ") + KSize(c) + ", " +
          GroupedNumber(c.Downloads) + (c.Downloads == 1 ? " download" : " downloads");
 }
 
 void AppendSummaryCells(std::string& out, const Counters& c) {
   out += "<td class=\"num\">" + GroupedNumber(c.Files) + "</td><td class=\"num\" data-kib=\"" + std::to_string(c.K) +
-         "\">" + HumanSize(c.K * 1024) + "</td><td class=\"num\">" + GroupedNumber(c.Downloads) + "</td>";
+         "\">" + KSize(c) + "</td><td class=\"num\">" + GroupedNumber(c.Downloads) + "</td>";
 }
 
 }  // namespace
