@@ -46,6 +46,11 @@ size_t GrownSize(const SearchIndex& index, size_t entryBytes) {
   return index.part.size() + head + entryBytes + kGroupEnd.size() + kPartEnd.size();
 }
 
+// Printable ASCII a script string takes as it is.
+bool PlainScriptByte(unsigned char b) {
+  return b >= 32 && b < 127 && b != '"' && b != '\\' && b != '<' && b != '>' && b != '&';
+}
+
 }  // namespace
 
 std::string SearchPartName(int n) { return "search-" + std::to_string(n) + ".js"; }
@@ -53,7 +58,13 @@ std::string SearchPartName(int n) { return "search-" + std::to_string(n) + ".js"
 void AppendScriptString(std::string& out, std::string_view boardBytes) {
   const CodePage page = BoardCodePage();
   out += '"';
-  for (const char c : boardBytes) {
+  for (size_t i = 0; i < boardBytes.size(); ++i) {
+    size_t run = i;
+    while (run < boardBytes.size() && PlainScriptByte(static_cast<unsigned char>(boardBytes[run]))) ++run;
+    out.append(boardBytes.data() + i, run - i);
+    if (run == boardBytes.size()) break;
+    i = run;
+    const char c = boardBytes[i];
     const auto b = static_cast<unsigned char>(c);
     if (b >= 128) {
       out += UpperUtf8(page, b);

@@ -50,10 +50,11 @@ NewFileRow NewRowOf(const WebExtras& extras, std::string_view line, int64_t bloc
 }  // namespace
 
 void AppendSideLines(std::string& side, const ListedFile& file, bool inNewWindow, size_t position) {
+  const bool plain = PlainName(file.name);
   std::string anchor;
-  AppendRowAnchorBase(anchor, file.name);
+  if (!plain || inNewWindow) AppendRowAnchorBase(anchor, file.name);
   side += 'S';
-  AppendSearchEntry(side, file, PlainName(file.name) ? std::string_view() : std::string_view(anchor));
+  AppendSearchEntry(side, file, plain ? std::string_view() : std::string_view(anchor));
   if (!inNewWindow) return;
   side += 'N';
   AppendNumber(side, static_cast<int64_t>(position));
