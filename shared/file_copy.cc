@@ -11,6 +11,7 @@
 #include "shared/fileshare.h"
 #include "shared/program_exit.h"
 #include "shared/text.h"
+#include "shared/write_all.h"
 
 namespace {
 
@@ -37,22 +38,13 @@ ssize_t StableRead(int fd, std::vector<char>& buffer, std::vector<char>& again, 
   return n;
 }
 
-// Writes all count bytes at offset, as many writes as it takes. False when
-// a write fails or writes nothing; reason then holds the system's reason
-// (empty for a write of nothing).
+// Writes all count bytes at offset. False when a write fails or writes
+// nothing; reason then holds the system's reason (empty for a write of
+// nothing).
 bool WriteAllAt(int fd, const char* data, size_t count, int64_t offset, std::string& reason) {
-  while (count > 0) {
-    const ssize_t n = pwrite(fd, data, count, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) reason = std::strerror(errno);
-      return false;
-    }
-    data += n;
-    count -= static_cast<size_t>(n);
-    offset += n;
-  }
-  return true;
+  if (WriteAll(fd, data, count, offset)) return true;
+  if (errno != 0) reason = std::strerror(errno);
+  return false;
 }
 
 // The copy's new file is no more open to others than its source.

@@ -20,6 +20,7 @@
 #include "shared/program_exit.h"
 #include "shared/sharelock.h"
 #include "shared/text.h"
+#include "shared/write_all.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void NameUnnamedFile(SharedFile& f) {
       ok = n == 0;
       break;
     }
-    if (pwrite(copy, buffer.data(), static_cast<size_t>(n), offset) != n) {
+    if (!::WriteAll(copy, buffer.data(), static_cast<size_t>(n), offset)) {
       ok = false;
       break;
     }
@@ -245,14 +246,8 @@ void RequireOpen(const SharedFile& f, int code) {
 }
 
 void WriteAll(SharedFile& f, const char* data, size_t count, int64_t offset) {
-  while (count > 0) {
-    const ssize_t n = f.seekable ? pwrite(f.fd, data, count, offset) : write(f.fd, data, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) RaiseIoError(101, f.name, "write failed: " + (n < 0 ? ErrnoText() : std::string("nothing written")));
-    data += n;
-    count -= static_cast<size_t>(n);
-    offset += n;
-  }
+  if (!::WriteAll(f.fd, data, count, f.seekable ? offset : -1))
+    RaiseIoError(101, f.name, "write failed: " + (errno != 0 ? ErrnoText() : std::string("nothing written")));
 }
 
 // A created file is synced to disk before it replaces its target. Every

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "filelist/board/fildir_blocks.h"
-#include "filelist/run/run_state.h"
 #include "filelist/work/limits.h"
 #include "filelist/work/ordered_reads.h"
 
@@ -45,14 +44,14 @@ std::vector<uint32_t> ChainRecordsOf(const ChainIndex& index, unsigned dir) {
   return records;
 }
 
-ChainStarts WantedChainStarts(const RunState& run) {
+ChainStarts WantedChainStarts(const DirVisits& visits) {
   ChainStarts starts;
   starts.fill(-1);
-  for (int p = 0; p <= run.HighestDir; ++p) {
-    const unsigned dir = (*run.Order)[static_cast<size_t>(p)];
-    if (run.Config.DirExcluded[dir] != 0) continue;
-    const FatEntry fat = FatEntryOf(*run.Fat, dir);
-    if (fat.start >= 0 && fat.extend >= 0) starts[dir] = fat.extend;
+  for (int p = 0; p <= visits.highestDir; ++p) {
+    const int dir = VisitedDirAt(visits, p);
+    if (dir < 0) continue;
+    const FatEntry fat = FatEntryOf(visits.fat, static_cast<unsigned>(dir));
+    if (fat.extend >= 0) starts[static_cast<size_t>(dir)] = fat.extend;
   }
   return starts;
 }

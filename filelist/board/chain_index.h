@@ -8,11 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "filelist/board/dir_visits.h"
 #include "filelist/board/selection.h"
 #include "shared/fildir_record.h"
 #include "shared/fileshare.h"
-
-struct RunState;
 
 constexpr unsigned kChainDirs = 256;
 
@@ -37,7 +36,7 @@ std::vector<uint32_t> ChainRecordsOf(const ChainIndex& index, unsigned dir);
 
 // The chain starts of the directories the loop visits (a directory passed
 // over, or one with a negative FATextend, has none).
-ChainStarts WantedChainStarts(const RunState& run);
+ChainStarts WantedChainStarts(const DirVisits& visits);
 
 // The directory whose chain takes the record (its fields, its number, and
 // whether it passes the listing test), or -1.

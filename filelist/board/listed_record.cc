@@ -50,8 +50,3 @@ void ReserveKept(KeptRecords& kept, size_t count) {
   kept.copies.reserve(kept.copies.size() + count);
   kept.texts.reserve(kept.texts.size() + count * (kFileNameCapacity + kDescriptionCapacity));
 }
-
-void ClearKept(KeptRecords& kept) {
-  kept.copies.clear();
-  kept.texts.clear();
-}

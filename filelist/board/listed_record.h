@@ -80,7 +80,6 @@ inline ListedRecord KeptRecordAt(const KeptRecords& kept, size_t i) {
   CopyFixedFields(record, c);
   return record;
 }
-void ClearKept(KeptRecords& kept);
 
 // Hands recordAt(i) for i = 0 .. count-1 on to take(records, n), in blocks
 // of at most kRecordsPerBlock; the records are valid during the call.

@@ -4,8 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "filelist/outputs/new_files.h"
-#include "filelist/run/run_state.h"
+#include "filelist/board/file_dates.h"
 #include "filelist/work/limits.h"
 #include "filelist/work/ordered_reads.h"
 #include "shared/cause_line.h"
@@ -44,26 +43,26 @@ struct PassTally {
   bool endReached = false;                                  // a block came short: the pass ends there
 };
 
-void ExamineRecord(const RunState& run, const ChainStarts& starts, const unsigned char* raw, int64_t recordNumber,
+void ExamineRecord(const PassInputs& inputs, const ChainStarts& starts, const unsigned char* raw, int64_t recordNumber,
                    PassTally& tally) {
   const FildirRecord record = ReadFildirRecordWithoutTexts(raw);
-  const bool listed = CountRecord(record, run.Rules, tally.totals, tally.dirStats);
-  if (listed && run.CountNewFiles && record.DirNumber < kDirStatsEntries && IsNewFile(record, run.NewCutOff))
+  const bool listed = CountRecord(record, inputs.rules, tally.totals, tally.dirStats);
+  if (listed && inputs.countNewFiles && record.DirNumber < kDirStatsEntries && IsNewFile(record, inputs.newCutOff))
     tally.newDirStats[record.DirNumber] += {1, SizeInK(record.FileSize), record.Downloads};
   ++tally.records;
   if (const int dir = ChainDirOf(record, recordNumber, starts, listed); dir >= 0)
     tally.chainRecords.emplace_back(static_cast<uint32_t>(recordNumber), static_cast<uint16_t>(dir));
-  if (run.Config.UpdateFilelistEntries == 0 || record.FileName.empty()) return;
+  if (!inputs.findOwnEntries || record.FileName.empty()) return;
   FilelistEntryList& entries = tally.entries;
   if (entries.Count >= kMaxFilelistEntries) return;  // the first 20 are kept
-  if (NamePartView(record.FileName) != run.FilelistBaseName) return;
+  if (NamePartView(record.FileName) != inputs.filelistBaseName) return;
   entries.Records[entries.Count] = static_cast<int32_t>(recordNumber);
   ++entries.Count;
 }
 
 // Reads blocks first..end-1 in one read and counts their whole records.
-void CountBlocks(const RunState& run, const ChainStarts& starts, const SharedFile& fildir, size_t first, size_t end,
-                 PassTally& tally) {
+void CountBlocks(const PassInputs& inputs, const ChainStarts& starts, const SharedFile& fildir, size_t first,
+                 size_t end, PassTally& tally) {
   thread_local std::vector<unsigned char> buffer;
   buffer.resize((end - first) * kPassBlockBytes);
   const size_t got = ReadBytesAt(fildir, static_cast<int64_t>(first * kPassBlockBytes), buffer.data(), buffer.size());
@@ -73,7 +72,7 @@ void CountBlocks(const RunState& run, const ChainStarts& starts, const SharedFil
     ++tally.blocks;
     // An incomplete record at the end of FILDIR is left out.
     for (size_t i = 0; i + kFildirRecordSize <= inBlock; i += kFildirRecordSize)
-      ExamineRecord(run, starts, buffer.data() + at + i,
+      ExamineRecord(inputs, starts, buffer.data() + at + i,
                     static_cast<int64_t>(block * kPassBlockRecords + i / kFildirRecordSize), tally);
     tally.endReached = inBlock < kPassBlockBytes;
   }
@@ -96,19 +95,19 @@ void AddTally(const PassTally& tally, PassResult& result) {
 
 // The blocks are counted by jobs side by side; their tallies are added and
 // their ".." written in file order, up to the first block that came short.
-PassResult RunStatisticsPass(const RunState& run) {
+PassResult RunStatisticsPass(const PassInputs& inputs) {
   PassResult result;
-  result.Chains.starts = WantedChainStarts(run);
-  SharedFile fildir(FildirPath(run.DataPath));
+  result.Chains.starts = WantedChainStarts(inputs.visits);
+  SharedFile fildir(inputs.fildirPath);
   const bool opened = OpenShared(fildir, 1, kReadDenyNone, 10, 10);
-  if (!opened) StopFildirBusy(run.Config.ExtendedAscii != 0, fildir.name);
+  if (!opened) StopFildirBusy(inputs.extendedLayout, fildir.name);
 
   // Every block up to the size FILDIR has now, and at least one.
   const size_t size = static_cast<size_t>(FileSizeBytes(fildir));
   const size_t blocks = std::max<size_t>(1, (size + kPassBlockBytes - 1) / kPassBlockBytes);
   ReadPartsInOrder<PassTally>((blocks + kPassBlocksPerJob - 1) / kPassBlocksPerJob, kPassTalliesAhead,
                               [&](size_t job, PassTally& tally) {
-                                CountBlocks(run, result.Chains.starts, fildir, job * kPassBlocksPerJob,
+                                CountBlocks(inputs, result.Chains.starts, fildir, job * kPassBlocksPerJob,
                                             std::min(blocks, (job + 1) * kPassBlocksPerJob), tally);
                               },
                               [&](size_t, PassTally& tally) {

@@ -8,9 +8,10 @@
 
 #include "filelist/board/chain_index.h"
 #include "filelist/board/counters.h"
+#include "filelist/board/dir_visits.h"
+#include "filelist/board/file_dates.h"
 #include "filelist/board/selection.h"
-
-struct RunState;
+#include "shared/text.h"
 
 // Records per block of the pass (51,456 bytes); ".." is written for each.
 constexpr size_t kPassBlockRecords = 201;
@@ -34,9 +35,21 @@ struct PassResult {
   ChainIndex Chains;
 };
 
+// What the pass reads FILDIR with.
+struct PassInputs {
+  Text fildirPath;
+  const SelectionRules& rules;
+  DirVisits visits;             // the chains the loop will take
+  bool extendedLayout = false;  // the busy stop's wording follows it
+  bool countNewFiles = false;   // and new from this packed file date on:
+  NewFilesWindow newCutOff;
+  bool findOwnEntries = false;  // the records named like the FILELIST:
+  Text filelistBaseName;
+};
+
 // Opens FILDIR for the pass (shared read, 10 retries 10 ms apart), reads it
 // in blocks writing ".." to the console for each (at least once), counts
 // every whole record and closes it. Blocks are counted side by side on the
 // worker threads. When FILDIR cannot be opened the run stops with the
 // busy-FILDIR lines (their wording follows the layout).
-PassResult RunStatisticsPass(const RunState& run);
+PassResult RunStatisticsPass(const PassInputs& inputs);

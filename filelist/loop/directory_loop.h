@@ -8,17 +8,27 @@
 #include "filelist/board/statistics_pass.h"
 #include "filelist/loop/section_writer.h"
 #include "filelist/work/limits.h"
+#include "shared/dir_tables.h"
+#include "shared/fileshare.h"
 
-struct RunState;
-
-// Opens FildirPath into run.Fildir (256-byte records, shared read, the
+// Opens FILDIR at path into fildir (256-byte records, shared read, the
 // configured retries). When it cannot be opened the run stops with the
 // busy-FILDIR lines and exit code 1.
-void OpenFildirForLoop(RunState& run);
+void OpenFildirForLoop(SharedFile& fildir, const Text& path, int32_t retries, uint32_t retryDelay);
 
-// FILDIR must be open in run.Fildir. The pass's chain index is completed
-// with what was written behind the end the pass saw.
-void RunDirectoryLoop(RunState& run, PassResult& pass, Outputs& outputs);
+// What the loop reads and counts with.
+struct LoopInputs {
+  SharedFile& fildir;  // open
+  const SelectionRules& rules;
+  bool sorted = false;
+  DirVisits visits;
+  const DirNames& names;
+  SectionTally& written;  // the sections started and what they list
+};
+
+// The pass's chain index is completed with what was written behind the end
+// the pass saw.
+void RunDirectoryLoop(const LoopInputs& inputs, PassResult& pass, Outputs& outputs);
 
 // What the loop holds in memory at most: directories with more records than
 // sectionRecords (range and indexed chain) are written as they are read

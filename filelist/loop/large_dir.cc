@@ -54,14 +54,10 @@ void BuildBatch(const SectionWay& way, const SortedList& list, size_t first, siz
     RenderKeptInOrder(way.outputs, kept, keptAt.data(), count, piece);
   } catch (...) {
     piece.texts.clear();
+    piece.sums = {};
     piece.failure = std::current_exception();
   }
 }
-
-struct Batch {
-  SectionPiece section;
-  bool endReached = false;
-};
 
 }  // namespace
 
@@ -80,12 +76,13 @@ void WriteLargeDirectory(const SectionWay& way, const DirRecords& records, Secti
 void WriteSortedRecords(const SectionWay& way, SortedList& list, SectionWriter& writer) {
   OrderSortedList(list);
   const size_t count = SortedCount(list);
-  ReadPartsInOrder<Batch>((count + kRecordsPerBatch - 1) / kRecordsPerBatch, PartsAheadFor(way.outputs, kBatchesAhead),
-                          [&](size_t b, Batch& batch) {
-                            const size_t first = b * kRecordsPerBatch;
-                            BuildBatch(way, list, first, std::min(kRecordsPerBatch, count - first), batch.section);
-                          },
-                          [&](size_t, Batch& batch) { WritePiece(writer, batch.section); });
+  ReadPartsInOrder<SectionPiece>((count + kRecordsPerBatch - 1) / kRecordsPerBatch,
+                                 PartsAheadFor(way.outputs, kBatchesAhead),
+                                 [&](size_t b, SectionPiece& batch) {
+                                   const size_t first = b * kRecordsPerBatch;
+                                   BuildBatch(way, list, first, std::min(kRecordsPerBatch, count - first), batch);
+                                 },
+                                 [&](size_t, SectionPiece& batch) { WritePiece(writer, batch); });
   NewSortedList(list);
   list.keys.shrink_to_fit();
   list.recordNumbers.shrink_to_fit();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "filelist/board/selection.h"
 #include "shared/console.h"
 
 namespace {
@@ -32,6 +33,7 @@ size_t PartsAheadFor(const Outputs& outputs, size_t forFilelist) {
 void RenderRecords(const Outputs& outputs, const ListedRecord* records, size_t count, SectionPiece& piece) {
   if (count == 0) return;
   piece.texts.resize(outputs.list.size());
+  for (size_t i = 0; i < count; ++i) piece.sums += {1, SizeInK(records[i].fileSize), records[i].downloads};
   for (size_t o = 0; o < outputs.list.size(); ++o)
     outputs.list[o].row->records(outputs.rules, records, count, piece.texts[o]);
   piece.listed = true;
@@ -47,13 +49,11 @@ void RenderKeptInOrder(const Outputs& outputs, const KeptRecords& kept, const ui
 void WritePiece(SectionWriter& writer, SectionPiece& piece) {
   if (piece.listed && !writer.begun) {
     ConsoleWrite(".");
-    if (writer.tally != nullptr) {
-      ++writer.tally->sections;
-      writer.tally->totals += *writer.info.stats;
-    }
+    if (writer.tally != nullptr) ++writer.tally->sections;
     WriteSectionPart(writer, &OutputRow::begin, SinkPart::kBegin);
     writer.begun = true;
   }
+  if (writer.tally != nullptr) writer.tally->totals += piece.sums;
   for (size_t o = 0; o < piece.texts.size(); ++o)
     if (!RenderedEmpty(piece.texts[o]))
       GiveText(writer.outputs.list[o], writer.info, SinkPart::kRecords, piece.texts[o]);

@@ -27,6 +27,7 @@ size_t PartsAheadFor(const Outputs& outputs, size_t forFilelist);
 struct SectionPiece {
   std::vector<Rendered> texts;  // one per output
   bool listed = false;          // holds at least one record
+  Counters sums;                // of the records it holds: files, K, downloads
   std::exception_ptr failure;   // a read failed after what the piece holds
 };
 
@@ -36,7 +37,7 @@ void RenderRecords(const Outputs& outputs, const ListedRecord* records, size_t c
 void RenderKeptInOrder(const Outputs& outputs, const KeptRecords& kept, const uint32_t* order, size_t count,
                        SectionPiece& piece);
 
-// The sections started so far, and the figures of their headers summed.
+// The sections started so far, and the figures of the records they list.
 struct SectionTally {
   int sections = 0;
   Counters totals;

@@ -1,5 +1,7 @@
 #include "filelist/outputs/file_line.h"
 
+#include "filelist/board/file_dates.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -84,39 +86,6 @@ char* PutDownloadsColumn(char* at, int32_t downloads) {
 
 }  // namespace
 
-DayOfCount DateOfDayNumber(uint16_t dayNumber) {
-  int32_t day, month, year;
-  if (dayNumber <= 58) {
-    day = dayNumber <= 30 ? dayNumber + 1 : dayNumber - 30;
-    month = dayNumber <= 30 ? 1 : 2;
-    year = 1900;
-  } else {
-    const int32_t c = 4 * static_cast<int32_t>(dayNumber) - 233;
-    year = c / 1461 + 1900;
-    const int32_t r = (c % 1461) / 4 * 5 + 2;
-    month = r / 153;
-    day = (r % 153) / 5 + 1;
-    if (month < 10) {
-      month += 3;
-    } else {
-      month -= 9;
-      year += 1;
-    }
-  }
-  return {year, month, day};
-}
-
-uint16_t FileLineDayNumber(uint8_t dayByte, uint8_t monthByte, uint8_t yearByte) {
-  if (dayByte >= 100 || monthByte >= 100) return Day_Number(Date_Text(dayByte, monthByte, yearByte, 5), 5);
-  const int32_t shortYear = yearByte % 100;
-  const int32_t year = shortYear < 78 ? shortYear + 2000 : shortYear + 1900;
-  const int32_t month = monthByte, day = dayByte;
-  const int32_t m = month > 2 ? month - 3 : month + 9;
-  const int32_t y = month > 2 ? year : year - 1;
-  const int32_t count = (y - 1900) * 1461 / 4 + (m * 153 + 2) / 5 + day + 58;
-  return static_cast<uint16_t>(count & 0xFFFF);
-}
-
 void AppendFileLine(const ListedRecord& f, uint16_t publicConf, Text& out) {
   // Name, date, size, downloads, description and mark as assembled, then
   // cut to 80 characters.
@@ -147,18 +116,4 @@ void AppendFileLine(const ListedRecord& f, uint16_t publicConf, Text& out) {
   out += ' ';
   out.append(assembled + length - 2, 2);
   out.append(assembled, length - 2);
-}
-
-void AppendFileLine(const FildirRecord& record, uint16_t publicConf, Text& out) {
-  AppendFileLine(ListedRecordOf(record), publicConf, out);
-}
-
-void AppendFileLineOfRaw(const uint8_t* raw, uint16_t publicConf, Text& out) {
-  AppendFileLine(ListedRecordOfRaw(raw, 0), publicConf, out);
-}
-
-Text BuildFileLine(const FildirRecord& record, uint16_t publicConf) {
-  Text line;
-  AppendFileLine(record, publicConf, line);
-  return line;
 }

@@ -33,8 +33,8 @@ struct FilelistFile {
 
 std::string OpenFilelist(const OutputContext& context, OpenOutput& out) {
   auto list = std::make_shared<FilelistFile>();
-  list->file.name = context.filelistPath;
-  if (!CreateTextShared(list->file, context.retries, context.retryDelay)) StopUncreated(context.filelistPath);
+  list->file.name = context.path;
+  if (!CreateTextShared(list->file, context.retries, context.retryDelay)) StopUncreated(context.name);
   out.head = [list](const RunFacts& facts) {
     list->extended = facts.extended;
     for (const Text& line : FilelistHeadLines(facts, facts.summary)) WriteTextLine(list->file, line);
@@ -95,4 +95,5 @@ const OutputRow kFilelistOutput = {
     .bytesPerRecord = 80,
     .ownThread = false,
     .countsNewFiles = false,
+    .holdsFiles = false,
 };

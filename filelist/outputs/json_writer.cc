@@ -93,8 +93,6 @@ void AppendJsonEntry(std::string& out, const ListedFile& file) {
   out += file.isNew ? ",\"new\":true}" : ",\"new\":false}";
 }
 
-void AppendJsonDirEnd(std::string& out) { out += "]}"; }
-
 namespace {
 
 void Write(JsonWriter& json, std::string_view text) { RenditionWrite(json.out, text); }
@@ -107,6 +105,12 @@ void BeginDirectory(JsonWriter& json, std::string_view start) {
   Write(json, start);
   json.entries = 0;
   json.inDir = true;
+}
+
+void JsonEndDirectory(JsonWriter& json) {
+  if (!json.inDir) return;
+  Write(json, "]}");
+  json.inDir = false;
 }
 
 void AddEntries(JsonWriter& json, const Rendered& entries) {
@@ -136,8 +140,8 @@ void Take(JsonWriter& json, SinkPart part, const Rendered& text) {
 
 std::string Open(const OutputContext& context, OpenOutput& out) {
   auto json = std::make_shared<JsonWriter>();
-  const std::string name = context.options.json;
-  if (!BeginJson(*json, name, context.retries, context.retryDelay))
+  const std::string name = context.name;
+  if (!BeginJson(*json, context.path, context.retries, context.retryDelay))
     return FileCauseText("cannot create JSON file", name, json->out);
   out.head = [json](const RunFacts& facts) { JsonHead(*json, facts); };
   out.take = [json](const SectionInfo&, SinkPart part, Rendered& text) { Take(*json, part, text); };
@@ -150,25 +154,6 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
 }
 
 }  // namespace
-
-void JsonBeginDirectory(JsonWriter& json, const ListedDir& dir) {
-  std::string text;
-  AppendJsonDirStart(text, dir);
-  BeginDirectory(json, text);
-}
-
-void JsonAddFile(JsonWriter& json, const ListedFile& file) {
-  Rendered entry;
-  AppendJsonEntry(entry.text, file);
-  entry.rows = 1;
-  AddEntries(json, entry);
-}
-
-void JsonEndDirectory(JsonWriter& json) {
-  if (!json.inDir) return;
-  Write(json, "]}");
-  json.inDir = false;
-}
 
 bool FinishJson(JsonWriter& json) {
   JsonEndDirectory(json);
@@ -190,4 +175,5 @@ const OutputRow kJsonOutput = {
     .bytesPerRecord = 170,
     .ownThread = true,
     .countsNewFiles = false,
+    .holdsFiles = false,
 };

@@ -24,16 +24,12 @@ struct JsonWriter {
 void AppendJsonString(std::string& out, std::string_view boardBytes);
 
 // The pieces as the directory loop renders them: a directory's start, its
-// entries with ",\n" between them, its end. What goes before a directory
-// or a block of entries depends on whether it is the first of its array.
+// entries with ",\n" between them. What goes before a directory or a
+// block of entries depends on whether it is the first of its array.
 void AppendJsonDirStart(std::string& out, const ListedDir& dir);
 void AppendJsonEntry(std::string& out, const ListedFile& file);
-void AppendJsonDirEnd(std::string& out);
 
 bool BeginJson(JsonWriter& json, const std::string& name, int32_t retries, uint32_t delayMs);
 void JsonHead(JsonWriter& json, const RunFacts& facts);
-void JsonBeginDirectory(JsonWriter& json, const ListedDir& dir);
-void JsonAddFile(JsonWriter& json, const ListedFile& file);
-void JsonEndDirectory(JsonWriter& json);
 // Closes the object and the file; false with json.out.reason.
 bool FinishJson(JsonWriter& json);

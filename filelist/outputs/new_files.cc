@@ -1,31 +1,18 @@
+// The new-files list: a second FILELIST of the same layout and settings
+// holding only the files dated within the last N days (the last-month rule
+// with an N-day cut-off, board/file_dates.h). Its summary and section
+// headers count only what it lists; its totals block is the whole file
+// database's, as in the FILELIST. An output row (kNewFilesOutput) made of
+// the FILELIST's renderers.
 #include "filelist/outputs/new_files.h"
 
 #include <memory>
 
+#include "filelist/board/file_dates.h"
 #include "filelist/outputs/file_line.h"
 #include "filelist/outputs/filelist_head.h"
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/rendition_file.h"
-
-NewFilesWindow NewFilesCutOff(const LocalDateTime& now, int days) {
-  const CalendarDate then = AddDays({now.year, now.month, now.day}, -days);
-  return {PackDosDateTime(then.year, then.month, then.day, now.hour, now.minute, now.second),
-          PackDosDateTime(now.year, now.month, now.day, 0, 0, 0)};
-}
-
-namespace {
-
-bool InWindow(int32_t packed, const NewFilesWindow& cutOff) { return packed >= cutOff.from && packed <= cutOff.today; }
-
-}  // namespace
-
-bool IsNewFile(const FildirRecord& record, const NewFilesWindow& cutOff) {
-  return InWindow(PackedFileDate(record), cutOff);
-}
-
-bool IsNewFileDated(uint8_t day, uint8_t month, uint8_t year, const NewFilesWindow& cutOff) {
-  return InWindow(PackedFileDate(day, month, year), cutOff);
-}
 
 // The header counts the directory's new files.
 void RenderNewFilesBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
@@ -60,8 +47,8 @@ void Take(NewFilesList& list, SinkPart part, Rendered& text) {
 
 std::string Open(const OutputContext& context, OpenOutput& out) {
   auto list = std::make_shared<NewFilesList>();
-  list->name = context.options.newList;
-  if (!CreateRenditionFile(list->out, list->name, context.retries, context.retryDelay))
+  list->name = context.name;
+  if (!CreateRenditionFile(list->out, context.path, context.retries, context.retryDelay))
     return FileCauseText("cannot create new-files list", list->name, list->out);
   out.head = [list](const RunFacts& facts) {
     list->extended = facts.extended;
@@ -99,4 +86,5 @@ const OutputRow kNewFilesOutput = {
     .bytesPerRecord = 16,
     .ownThread = true,
     .countsNewFiles = true,
+    .holdsFiles = false,
 };

@@ -76,6 +76,11 @@ struct OutputContext {
   Text filelistPath;  // the configuration's FILELIST
   int32_t retries = 0;
   uint32_t retryDelay = 0;
+  // The output's own target as given (its option, or the FILELIST's
+  // path), for its messages, and where it is created: the same, or a
+  // place in the new set of a folder output that holds it.
+  std::string name;
+  std::string path;
   // What the outputs opened with this context add to the web set.
   std::shared_ptr<WebSetFiles> webSet = std::make_shared<WebSetFiles>();
 };
@@ -94,6 +99,11 @@ struct OpenOutput {
   std::function<void(const RunFacts& facts)> head;
   std::function<void(const SectionInfo& section, SinkPart part, Rendered& text)> take;
   std::function<OutputEnd()> finish;
+  // Of an output that is a folder of files (its row's holdsFiles): for
+  // another output's target, where in its new set to create it (path left
+  // empty when the target lies outside the folder); the reason when the
+  // folder cannot take it.
+  std::function<std::string(const std::string& name, std::string& path)> place;
 };
 
 using SectionRenderer = void (*)(const RenderRules& rules, const SectionInfo& section, Rendered& out);
@@ -116,4 +126,7 @@ struct OutputRow {
   size_t bytesPerRecord;  // about what records renders of one, for what is held ahead
   bool ownThread;         // head, take and finish run on a thread of its own
   bool countsNewFiles;    // the statistics pass counts the new files for it
+  // A folder of files: opened before the other outputs (which it may
+  // hold, see place) and finished after them.
+  bool holdsFiles;
 };

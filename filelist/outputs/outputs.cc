@@ -1,5 +1,6 @@
 #include "filelist/outputs/outputs.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -12,6 +13,14 @@ namespace {
 
 bool Asked(const OutputRow& row, const OutputOptions& options) {
   return row.target == nullptr || !(options.*row.target).empty();
+}
+
+// The row's own context: its target as given, created there.
+OutputContext ContextOf(const OutputRow& row, const OutputContext& run) {
+  OutputContext context = run;
+  context.name = row.target != nullptr ? run.options.*row.target : run.filelistPath;
+  context.path = context.name;
+  return context;
 }
 
 // A section's name and figures of its own: what they are taken from may be
@@ -31,6 +40,34 @@ OwnSection OwnCopy(const SectionInfo& section) {
   return own;
 }
 
+// Opens the row's output into outputs; a warning when it cannot be.
+void Open(const OutputRow& row, OutputContext context, Outputs& outputs) {
+  Output output;
+  output.row = &row;
+  output.placed = context.path != context.name;
+  if (const std::string warning = row.open(context, output.open); !warning.empty()) return ReportWarning(warning);
+  outputs.list.push_back(std::move(output));
+}
+
+// Where the outputs that hold files put the target: the first that takes
+// it; the warning when one refuses it.
+std::string Place(const OutputRow& row, const Outputs& holders, OutputContext& context) {
+  for (const Output& holder : holders.list) {
+    std::string path;
+    if (const std::string refused = holder.open.place(context.name, path); !refused.empty())
+      return std::string(row.name) + " " + context.name + " not written: " + refused;
+    if (path.empty()) continue;
+    context.path = path;
+    break;
+  }
+  return "";
+}
+
+size_t TablePlace(const OutputRow* row) {
+  const std::vector<const OutputRow*>& table = OutputTable();
+  return static_cast<size_t>(std::find(table.begin(), table.end(), row) - table.begin());
+}
+
 }  // namespace
 
 bool CountsNewFiles(const OutputOptions& options) {
@@ -40,22 +77,31 @@ bool CountsNewFiles(const OutputOptions& options) {
   return false;
 }
 
+// The folders first, so that a target of another output inside one of
+// them is created in its new set; then the others. The list keeps the
+// table's order.
 void OpenOutputs(const OutputContext& context, Outputs& outputs) {
+  Outputs holders;
+  for (const OutputRow* row : OutputTable())
+    if (row->holdsFiles && Asked(*row, context.options)) Open(*row, ContextOf(*row, context), holders);
   for (const OutputRow* row : OutputTable()) {
-    if (!Asked(*row, context.options)) continue;
-    Output output;
-    output.row = row;
-    if (const std::string warning = row->open(context, output.open); !warning.empty()) {
-      ReportWarning(warning);
-      continue;
-    }
-    outputs.list.push_back(std::move(output));
+    if (row->holdsFiles || !Asked(*row, context.options)) continue;
+    OutputContext own = ContextOf(*row, context);
+    if (row->target != nullptr)
+      if (const std::string refused = Place(*row, holders, own); !refused.empty()) {
+        ReportWarning(refused);
+        continue;
+      }
+    Open(*row, own, outputs);
   }
+  for (Output& holder : holders.list) outputs.list.push_back(std::move(holder));
+  std::stable_sort(outputs.list.begin(), outputs.list.end(),
+                   [](const Output& a, const Output& b) { return TablePlace(a.row) < TablePlace(b.row); });
 }
 
 bool CheckOutputs(const OutputContext& context) {
   for (const OutputRow* row : OutputTable())
-    if (Asked(*row, context.options) && !row->check(context)) return false;
+    if (Asked(*row, context.options) && !row->check(ContextOf(*row, context))) return false;
   return true;
 }
 
@@ -88,14 +134,17 @@ void GiveText(Output& output, const SectionInfo& section, SinkPart part, Rendere
   });
 }
 
-int64_t FinishOutputs(Outputs& outputs) {
-  std::vector<OutputEnd> ends(outputs.list.size());
+namespace {
+
+// Finishes the outputs of this phase: those with lanes on theirs, side by
+// side with the others here. A failure is kept in failure.
+void FinishPhase(Outputs& outputs, bool placed, std::vector<OutputEnd>& ends, std::exception_ptr& failure) {
   for (size_t i = 0; i < outputs.list.size(); ++i)
-    if (outputs.list[i].lane)
+    if (outputs.list[i].placed == placed && outputs.list[i].lane)
       QueueOnLane(*outputs.list[i].lane, 0,
                   [&output = outputs.list[i], &end = ends[i]] { end = output.open.finish(); });
-  std::exception_ptr failure;
   for (size_t i = 0; i < outputs.list.size(); ++i) {
+    if (outputs.list[i].placed != placed) continue;
     try {
       if (outputs.list[i].lane)
         FinishLane(outputs.list[i].lane);
@@ -105,6 +154,17 @@ int64_t FinishOutputs(Outputs& outputs) {
       if (!failure) failure = std::current_exception();
     }
   }
+}
+
+}  // namespace
+
+// The outputs placed in a folder's new set are complete before the folder
+// is swapped in; the others are finished side by side.
+int64_t FinishOutputs(Outputs& outputs) {
+  std::vector<OutputEnd> ends(outputs.list.size());
+  std::exception_ptr failure;
+  FinishPhase(outputs, true, ends, failure);
+  if (!failure) FinishPhase(outputs, false, ends, failure);
   if (failure) std::rethrow_exception(failure);
   for (const OutputEnd& end : ends)
     for (const std::string& warning : end.warnings) ReportWarning(warning);

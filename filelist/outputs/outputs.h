@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "filelist/outputs/output_row.h"
-#include "filelist/work/lane.h"
+#include "shared/lane.h"
 
 struct Output {
   const OutputRow* row = nullptr;
   OpenOutput open;
-  LaneHandle lane;  // null: fed on the calling thread
+  LaneHandle lane;      // null: fed on the calling thread
+  bool placed = false;  // created in the new set of a folder output
 };
 
 struct Outputs {
@@ -35,7 +36,7 @@ void StartOutputs(Outputs& outputs, const RenderRules& rules, const RunFacts& fa
 // Hands a rendered text to its output (its lane, or here); the text is
 // left empty.
 void GiveText(Output& output, const SectionInfo& section, SinkPart part, Rendered& text);
-// Finishes every output, the ones with lanes on theirs; reports the
-// warnings in the table's order. Returns the bytes of the first (the
+// Finishes every output, the ones with lanes on theirs, those placed in a
+// folder's new set first; reports the warnings in the table's order. Returns the bytes of the first (the
 // FILELIST). A failure that stops the run is thrown once all have ended.
 int64_t FinishOutputs(Outputs& outputs);

@@ -3,55 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "filelist/outputs/file_line.h"
-#include "filelist/outputs/new_files.h"
+#include "filelist/board/file_dates.h"
 #include "filelist/outputs/output_row.h"
-
-namespace {
-
-// Days since 1 March of year 0 of the proleptic Gregorian calendar and back.
-int64_t DaysOf(int64_t year, int64_t month, int64_t day) {
-  if (month <= 2) {
-    year -= 1;
-    month += 12;
-  }
-  const int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const int64_t yearOfEra = year - era * 400;
-  const int64_t dayOfYear = (153 * (month - 3) + 2) / 5 + day - 1;
-  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra;
-}
-
-CalendarDate DateOfDays(int64_t days) {
-  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t mp = (5 * dayOfYear + 2) / 153;
-  const int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
-  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
-}
-
-}  // namespace
-
-CalendarDate FileLineDate(const FildirRecord& record) { return FileLineDate(record.Day, record.Month, record.Year); }
-
-// The date of the line's own day count, so that every byte gives the date
-// the line shows; the count's years 2070-2077 (two-digit years 70-77) are
-// taken as the 1970s, as the stored year byte reads.
-CalendarDate FileLineDate(uint8_t dayByte, uint8_t monthByte, uint8_t yearByte) {
-  const uint16_t count = FileLineDayNumber(dayByte, monthByte, yearByte);
-  if (count == 0) return {1900, 1, 1};  // the line shows no date
-  DayOfCount date = DateOfDayNumber(count);
-  if (date.year >= 2070 && date.year < 2078) date.year -= 100;
-  return {date.year, date.month, date.day};
-}
-
-CalendarDate AddDays(const CalendarDate& date, int64_t days) {
-  return DateOfDays(DaysOf(date.year, date.month, date.day) + days);
-}
 
 void AppendIsoDate(std::string& out, const CalendarDate& date) {
   if (date.year < 0 || date.year > 9999) {
@@ -72,12 +25,6 @@ void AppendIsoDate(std::string& out, const CalendarDate& date) {
                          static_cast<char>('0' + d / 10),
                          static_cast<char>('0' + d % 10)};
   out.append(text, sizeof text);
-}
-
-std::string IsoDate(const CalendarDate& date) {
-  std::string out;
-  AppendIsoDate(out, date);
-  return out;
 }
 
 void AppendNumber(std::string& out, int64_t n) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filelist/board/counters.h"
+#include "filelist/board/file_dates.h"
 #include "shared/clock.h"
 #include "shared/fildir_record.h"
 #include "shared/text.h"
@@ -18,12 +19,6 @@ struct ListedDir {
   unsigned number = 0;
   Text name;
   Counters stats;
-};
-
-// The date a file line shows, with its full year: impossible dates run
-// into the real date they stand for, as on the FILELIST.
-struct CalendarDate {
-  int year = 1970, month = 1, day = 1;
 };
 
 // The texts are seen in the record they come from.
@@ -36,11 +31,6 @@ struct ListedFile {
   bool privateFile = false;
   bool marked = false;  // a mark word other than FFFF: the file line's "I"
   bool isNew = false;   // within --new-days (never without it)
-};
-
-// The days whose files are new, as packed file dates (new_files.h).
-struct NewFilesWindow {
-  int32_t from = 0, today = 0;
 };
 
 enum class PrivacySetting : uint8_t { kPublic, kBoth, kPrivateOnly };
@@ -63,15 +53,7 @@ struct RunFacts {
   std::string webFeed;  // the web set's Atom feed, named in every page's head; empty: none
 };
 
-// The date of the record as its file line shows it: a day or month byte of
-// 100 or more is taken, as there, through the date text.
-CalendarDate FileLineDate(const FildirRecord& record);
-// The same from the stored date bytes.
-CalendarDate FileLineDate(uint8_t day, uint8_t month, uint8_t year);
-// The date days later (or earlier).
-CalendarDate AddDays(const CalendarDate& date, int64_t days);
 // The date as YYYY-MM-DD.
-std::string IsoDate(const CalendarDate& date);
 void AppendIsoDate(std::string& out, const CalendarDate& date);
 // A whole number in decimal.
 void AppendNumber(std::string& out, int64_t n);

@@ -9,26 +9,10 @@
 
 namespace {
 
-constexpr size_t kGatherBytes = 1 << 16;
-
 void Failed(RenditionFile& out, const IoError& error) {
   out.failed = true;
   out.reason = error.what;
   AbandonFile(out.file);
-}
-
-void Write(RenditionFile& out, std::string_view bytes) {
-  if (out.failed || bytes.empty()) return;
-  try {
-    WriteBytes(out.file, bytes.data(), bytes.size());
-  } catch (const IoError& error) {
-    Failed(out, error);
-  }
-}
-
-void WritePending(RenditionFile& out) {
-  Write(out, out.pending);
-  out.pending.clear();
 }
 
 }  // namespace
@@ -51,18 +35,15 @@ bool CreateRenditionFile(RenditionFile& out, const std::string& name, int32_t re
 }
 
 void RenditionWrite(RenditionFile& out, std::string_view bytes) {
-  if (out.failed) return;
-  if (bytes.size() < kGatherBytes) {
-    out.pending += bytes;
-    if (out.pending.size() >= kGatherBytes) WritePending(out);
-    return;
+  if (out.failed || bytes.empty()) return;
+  try {
+    WriteBytes(out.file, bytes.data(), bytes.size());
+  } catch (const IoError& error) {
+    Failed(out, error);
   }
-  WritePending(out);
-  Write(out, bytes);
 }
 
 bool CloseRenditionFile(RenditionFile& out) {
-  WritePending(out);
   if (out.failed) return false;
   try {
     CloseFile(out.file);

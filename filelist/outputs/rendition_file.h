@@ -9,8 +9,7 @@
 #include "shared/fileshare.h"
 
 struct RenditionFile {
-  SharedFile file;
-  std::string pending;  // small writes gathered into large blocks
+  SharedFile file;  // gathers small writes into large blocks
   bool failed = false;
   std::string reason;
 };
@@ -18,12 +17,10 @@ struct RenditionFile {
 // The name as the FILELIST's (a DOS name or a host path); an empty one is
 // standard output.
 bool CreateRenditionFile(RenditionFile& out, const std::string& name, int32_t retries, uint32_t delayMs);
-// Small texts are gathered and written in large blocks; a large one goes
-// out as it is, after them.
+// Nothing more is written after a failure.
 void RenditionWrite(RenditionFile& out, std::string_view bytes);
-// Writes what is gathered, completes the file (renamed over its target);
-// false with the reason
-// when it or anything before failed (the old file then stays).
+// Completes the file (renamed over its target); false with the reason when
+// it or anything before failed (the old file then stays).
 bool CloseRenditionFile(RenditionFile& out);
 
 // The cause line of a file that failed: what, the name, where its name led

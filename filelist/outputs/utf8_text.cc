@@ -69,9 +69,9 @@ void WriteLines(RenditionFile& file, const std::vector<Text>& lines) {
 }
 
 std::string Open(const OutputContext& context, OpenOutput& out) {
-  const std::string name = context.options.utf8;
+  const std::string name = context.name;
   auto file = std::make_shared<RenditionFile>();
-  if (!CreateRenditionFile(*file, name, context.retries, context.retryDelay))
+  if (!CreateRenditionFile(*file, context.path, context.retries, context.retryDelay))
     return FileCauseText("cannot create UTF-8 text file", name, *file);
   auto extended = std::make_shared<bool>(false);
   out.head = [file, extended](const RunFacts& facts) {
@@ -104,4 +104,5 @@ const OutputRow kUtf8Output = {
     .bytesPerRecord = 80,
     .ownThread = true,
     .countsNewFiles = false,
+    .holdsFiles = false,
 };

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "filelist/board/file_dates.h"
 #include "filelist/board/statistics_pass.h"
 #include "filelist/loop/directory_loop.h"
 #include "filelist/outputs/listing_head.h"
-#include "filelist/outputs/new_files.h"
 #include "filelist/outputs/outputs.h"
 #include "filelist/run/fildir_backup.h"
 #include "filelist/run/fildir_update.h"
@@ -134,7 +134,7 @@ void ShowSettings(const RunState& run) {
 }
 
 OutputContext OutputContextOf(const RunState& run) {
-  return {run.Options, run.Config.FilelistPath, run.Config.Retries, run.Config.RetryDelay};
+  return {run.Options, run.Config.FilelistPath, run.Config.Retries, run.Config.RetryDelay, "", ""};
 }
 
 // The directories of the summary with their figures in stats, in its order.
@@ -171,6 +171,19 @@ RunFacts FactsOf(const RunState& run, const PassResult& pass, const std::vector<
   facts.newMarks = NewMarksAsked(run.Options);
   facts.newDays = run.Options.newDaysCount;
   return facts;
+}
+
+DirVisits VisitsOf(const RunState& run) { return {*run.Order, run.HighestDir, run.Config.DirExcluded, *run.Fat}; }
+
+PassInputs PassInputsOf(const RunState& run) {
+  return {FildirPath(run.DataPath),
+          run.Rules,
+          VisitsOf(run),
+          run.Config.ExtendedAscii != 0,
+          run.CountNewFiles,
+          run.NewCutOff,
+          run.Config.UpdateFilelistEntries != 0,
+          run.FilelistBaseName};
 }
 
 RenderRules RenderRulesOf(const RunState& run) {
@@ -213,15 +226,16 @@ int Run(RunState& run) {
   run.CreatedAt = ClockNow();
   run.CountNewFiles = CountsNewFiles(run.Options);
   if (run.CountNewFiles) run.NewCutOff = NewFilesCutOff(run.CreatedAt, run.Options.newDaysCount);
-  PassResult pass = RunStatisticsPass(run);
+  PassResult pass = RunStatisticsPass(PassInputsOf(run));
   StartOutputs(outputs, RenderRulesOf(run), FactsOf(run, pass, logoBlock));
   ConsoleLine();
   ConsoleLine();
 
   if (betweenPassAndLoop) betweenPassAndLoop();
-  OpenFildirForLoop(run);
+  OpenFildirForLoop(run.Fildir, FildirPath(run.DataPath), run.Config.Retries, run.Config.RetryDelay);
   ConsoleLine("Building filelist " + run.Config.FilelistPath);
-  RunDirectoryLoop(run, pass, outputs);
+  RunDirectoryLoop({run.Fildir, run.Rules, run.Config.Sorted != 0, VisitsOf(run), *run.Names, run.Written}, pass,
+                   outputs);
   CloseFile(run.Fildir);
   run.FilelistBytes = FinishOutputs(outputs);
 

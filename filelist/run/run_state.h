@@ -44,7 +44,7 @@ struct RunState {
   SharedFile Fildir;
 
   // What the directory loop wrote: the sections, and the files, K and
-  // downloads their headers count; the FILELIST's size.
+  // downloads of the file lines they list; the FILELIST's size.
   SectionTally Written;
   int64_t FilelistBytes = 0;
 };

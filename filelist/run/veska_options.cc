@@ -1,7 +1,7 @@
 #include "filelist/run/veska_options.h"
 
+#include "filelist/board/file_dates.h"
 #include "filelist/outputs/atom_feed.h"
-#include "filelist/outputs/new_files.h"
 
 namespace {
 

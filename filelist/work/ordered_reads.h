@@ -1,8 +1,8 @@
 // The one way FILDIR is read side by side: parts of it (blocks, pieces of
 // a directory, parts of a chain) are read by jobs on the worker threads
 // and used on the calling thread in their order, up to and including the
-// first part that found the end of FILDIR (its endReached); parts behind
-// that one are dropped. Results are held from their read to their use
+// first part that found the end of FILDIR (its endReached, for parts that
+// can find it); parts behind that one are dropped. Results are held from their read to their use
 // only, and at most `ahead` of them (by cost) wait at a time.
 #pragma once
 #include <cstddef>
@@ -33,7 +33,7 @@ void ReadPartsInOrder(size_t count, const ReadAhead& ahead, Read read, Use use) 
   jobs.use = [&](size_t i) {
     const std::unique_ptr<Part> part = std::move(parts[i]);
     if (ended) return;
-    ended = part->endReached;
+    if constexpr (requires { part->endReached; }) ended = part->endReached;
     use(i, *part);
   };
   jobs.cost = ahead.cost ? ahead.cost : [](size_t) { return size_t{1}; };

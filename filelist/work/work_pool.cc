@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "filelist/work/limits.h"
+#include "shared/background_thread.h"
 
 namespace {
 
@@ -78,11 +79,6 @@ void WorkerLoop(JobBoard& board) {
   }
 }
 
-void* WorkerMain(void* board) {
-  WorkerLoop(*static_cast<JobBoard*>(board));
-  return nullptr;
-}
-
 // Stops and joins the workers however the calling thread leaves.
 struct WorkerCrew {
   JobBoard& board;
@@ -103,15 +99,14 @@ struct WorkerCrew {
 // Starts up to count workers with stacks of the size they need; as many
 // as the system gives.
 void StartWorkers(WorkerCrew& crew, unsigned count) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return;
-  pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
+  JobBoard& board = crew.board;
   for (unsigned t = 0; t < count; ++t) {
     pthread_t thread;
-    if (pthread_create(&thread, &attributes, WorkerMain, &crew.board) != 0) break;
+    if (!StartThread(
+            thread, [&board] { WorkerLoop(board); }, kWorkerStackBytes))
+      break;
     crew.threads.push_back(thread);
   }
-  pthread_attr_destroy(&attributes);
 }
 
 // The address space the process has mapped now.

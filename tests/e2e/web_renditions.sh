@@ -108,15 +108,16 @@ iconv -f CP865 -t UTF-8 "$work/plain/board/BBS/FILELIST.TXT" | sed 's/\r$//' | c
   fail "the UTF-8 text with --codepage 865 differs from iconv -f CP865"
 grep -q 'Bjørn' "$work/web865/index.html" || fail "the index with --codepage 865 lacks Bjørn"
 
-# A web folder holding a file no run wrote: the run stops before writing.
+# A web folder holding a file no run wrote: a warning, the folder left as
+# it is, the FILELIST written all the same.
 mkdir "$work/foreign"
 echo notes >"$work/foreign/notes.txt"
 rm -f "$work/plain/board/BBS/FILELIST.TXT"
 run plain foreign --html "$work/foreign"
 status=$?
-[ $status = 1 ] || fail "a foreign file in the web folder: exit status $status, expected 1"
-grep -q 'notes.txt' "$work/foreign.err" || fail "the stop does not name notes.txt: $(cat "$work/foreign.err")"
-[ -e "$work/plain/board/BBS/FILELIST.TXT" ] && fail "the stopped run wrote a FILELIST"
+[ $status = 0 ] || fail "a foreign file in the web folder: exit status $status, expected 0"
+grep -q 'notes.txt' "$work/foreign.err" || fail "the warning does not name notes.txt: $(cat "$work/foreign.err")"
+[ -s "$work/plain/board/BBS/FILELIST.TXT" ] || fail "no FILELIST beside the unusable web folder"
 [ "$(ls -A "$work/foreign")" = notes.txt ] || fail "the foreign folder changed: $(ls -A "$work/foreign")"
 leftovers "$work" foreign
 
@@ -141,7 +142,7 @@ run plain strict --strict --json "$work/no/such/folder/board.json"
 status=$?
 [ $status = 3 ] || fail "--strict with an unwritable JSON file: exit status $status, expected 3"
 
-# As another user: a web folder whose parent cannot be written stops the run.
+# As another user: a web folder whose parent cannot be written is a warning.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
   mkdir "$work/rootonly"
   cp -r "$work/plain/board" "$work/nobody-board"
@@ -152,7 +153,7 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
     "cd '$work/nobody-board' && QZ_DRIVE_C='$work/nobody-board' '$work/qz-veska' --quiet --html '$work/rootonly/web' VESKA.CFG" \
     >"$work/nobody.out" 2>"$work/nobody.err"
   status=$?
-  [ $status = 1 ] || fail "an unwritable parent as nobody: exit status $status, expected 1"
+  [ $status = 0 ] || fail "an unwritable parent as nobody: exit status $status, expected 0"
   grep -q 'cannot be written' "$work/nobody.err" || fail "no cause for the unwritable parent: $(cat "$work/nobody.err")"
   [ -z "$(ls -A "$work/rootonly")" ] || fail "something was written into the unwritable parent"
 fi

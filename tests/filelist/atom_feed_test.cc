@@ -11,6 +11,12 @@
 
 namespace {
 
+std::string IsoDate(const CalendarDate& date) {
+  std::string out;
+  AppendIsoDate(out, date);
+  return out;
+}
+
 TEST(AtomFeedTest, SiteUrls) {
   struct Case {
     const char* given;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "filelist/run/run_state.h"
 #include "shared/console.h"
 #include "shared/program_exit.h"
 #include "support/console_capture.h"
@@ -15,21 +14,19 @@ namespace {
 TEST(DirectoryLoopTest, FildirLockedForTheLoop) {
   TempDir dir;
   dir.Write("FILDIR", std::string(256, 'x'));
-  RunState run;
-  run.DataPath = dir.path + "/";
-  run.Config.Retries = 2;
+  SharedFile fildir;
   HeldFile holder(dir.Path("FILDIR"), 0x12);  // read-write, deny all
   ASSERT_TRUE(holder.held);
   {
     const ConsoleCapture console;
-    EXPECT_EQ(ExitCodeOf([&] { OpenFildirForLoop(run); }), 1);
+    EXPECT_EQ(ExitCodeOf([&] { OpenFildirForLoop(fildir, dir.Path("FILDIR"), 2, 0); }), 1);
     EXPECT_EQ(console.text,
               "\nFILDIR is very heavily accessed or locked!\n\nTerminating QZ-VESKA.\n"
               "Please re-run QZ-VESKA when FILDIR is less busy.\n");
   }
   holder.Release();
-  OpenFildirForLoop(run);
-  EXPECT_EQ(FileSizeRecords(run.Fildir), 1);
+  OpenFildirForLoop(fildir, dir.Path("FILDIR"), 2, 0);
+  EXPECT_EQ(FileSizeRecords(fildir), 1);
 }
 
 }  // namespace

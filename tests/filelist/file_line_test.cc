@@ -6,6 +6,13 @@ namespace {
 
 constexpr uint16_t kPublicConf = 5;
 
+// The line of a record read whole.
+Text BuildFileLine(const FildirRecord& record, uint16_t publicConf) {
+  Text line;
+  AppendFileLine(ListedRecordOf(record), publicConf, line);
+  return line;
+}
+
 // A public file with no mark: TOOLS.ZIP, 5 March 1995, 2,345,678 bytes, 17 downloads.
 FildirRecord Tools() {
   FildirRecord r;

@@ -54,6 +54,19 @@ ListedFile File(int i, const std::string& description = "A file") {
   return f;
 }
 
+// One file's row, rendered as the web row renders a record: its anchor's
+// end, and its search entry and newest-files line beside it.
+void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
+  Rendered row;
+  size_t anchorEnd = 0;
+  AppendFileRow(row.text, file, &anchorEnd);
+  row.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
+  row.rows = 1;
+  row.rowEnds.push_back(static_cast<uint32_t>(row.text.size()));
+  AppendSideLines(row.side, file, file.isNew, 0);
+  HtmlAddRows(html, row);
+}
+
 // Writes directory 2 with `files` files and directory 0 with one into folder.
 bool WriteSet(const std::string& folder, int files, int64_t pageSize, std::string& reason,
               const std::string& description = "A file") {

@@ -88,7 +88,7 @@ TEST(ListedRecordTest, KeptCopiesGiveBackTheRecords) {
     for (size_t i = 0; i < Records().size(); ++i)
       ExpectSameFields(KeptRecordAt(kept, i), ListedRecordOfRaw(Records()[i].data(), static_cast<uint32_t>(i)),
                        "round " + std::to_string(round) + ", copy " + std::to_string(i));
-    ClearKept(kept);
+    kept = {};
     EXPECT_EQ(KeptCount(kept), 0u);
   }
 }

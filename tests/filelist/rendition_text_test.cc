@@ -8,9 +8,10 @@
 
 #include <string>
 
+#include "filelist/board/file_dates.h"
 #include "filelist/outputs/file_line.h"
 #include "filelist/outputs/json_writer.h"
-#include "filelist/outputs/new_files.h"
+#include "filelist/outputs/output_table.h"
 #include "filelist/outputs/rendition.h"
 #include "filelist/outputs/utf8_text.h"
 #include "filelist/outputs/web/html_text.h"
@@ -26,6 +27,12 @@ FildirRecord Dated(int day, int month, int year) {
   r.Month = static_cast<uint8_t>(month);
   r.Year = static_cast<uint8_t>(year);
   return r;
+}
+
+std::string IsoDate(const CalendarDate& date) {
+  std::string out;
+  AppendIsoDate(out, date);
+  return out;
 }
 
 TEST(RenditionText, FileDatesRunIntoRealDatesAsOnTheFileLine) {
@@ -59,7 +66,8 @@ TEST(RenditionText, FileDatesAgreeWithTheFileLineForAnyBytes) {
       for (const int year : {0, 69, 70, 95, 99}) {
         const FildirRecord record = Dated(day, month, year);
         const std::string iso = IsoDate(FileLineDate(record));
-        const std::string line = BuildFileLine(record, 0);
+        Text line;
+        AppendFileLine(ListedRecordOf(record), 0, line);
         EXPECT_EQ(iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(2, 2), line.substr(17, 8))
             << day << "/" << month << "/" << year;
       }
@@ -191,29 +199,50 @@ TEST(RenditionText, NewFilesCutOffIsTheLastMonthRuleWithDays) {
 
 namespace {
 
+// A section's part rendered by the row and handed to its output, as the
+// directory loop does.
+void Feed(const OutputRow& row, OpenOutput& out, const SectionInfo& section, SinkPart part,
+          const std::vector<ListedRecord>& records = {}) {
+  const RenderRules rules{false, 5, false, 0};
+  Rendered text;
+  SectionRenderer render = part == SinkPart::kBegin ? row.begin : row.end;
+  if (part == SinkPart::kRecords)
+    row.records(rules, records.data(), records.size(), text);
+  else if (render != nullptr)
+    render(rules, section, text);
+  out.take(section, part, text);
+}
+
 TEST(RenditionText, JsonStreamParsesWithEveryShapeOfDirectory) {
   TempDir dir;
-  JsonWriter json;
-  ASSERT_TRUE(BeginJson(json, dir.Path("board.json"), 0, 0));
+  OutputOptions options;
+  options.json = dir.Path("board.json");
+  OpenOutput json;
+  ASSERT_EQ(kJsonOutput.open({options, "", 0, 0, options.json, options.json}, json), "");
   RunFacts facts;
   facts.bbsName = "Quote \" and \\ board";
   facts.created = {1995, 12, 21, 9, 5, 0};
   facts.totals = {3, 30, 7};
   facts.highestDir = 1;
-  JsonHead(json, facts);
-  JsonBeginDirectory(json, {1, "ONE", {2, 20, 5}});
-  ListedFile file;
+  json.head(facts);
+  const Text one = "ONE", none = "NONE LISTED";
+  const Counters oneStats{2, 20, 5}, noStats{};
+  ListedRecord file;
   file.name = "A.ZIP";
   file.description = "tab\there\x01 <script>";
-  file.size = 2047;
-  JsonAddFile(json, file);
+  file.day = 1, file.month = 1, file.year = 70;
+  file.fileSize = 2047;
+  file.confNumber = 5;
+  const SectionInfo first{1, &one, &oneStats, &oneStats}, empty{0, &none, &noStats, &noStats};
+  Feed(kJsonOutput, json, first, SinkPart::kBegin);
+  Feed(kJsonOutput, json, first, SinkPart::kRecords, {file});  // the entries in two blocks
   file.name = "B.ZIP";
-  file.privateFile = true;
-  JsonAddFile(json, file);
-  JsonEndDirectory(json);
-  JsonBeginDirectory(json, {0, "NONE LISTED", {0, 0, 0}});
-  JsonEndDirectory(json);
-  ASSERT_TRUE(FinishJson(json)) << json.out.reason;
+  file.confNumber = 7;
+  Feed(kJsonOutput, json, first, SinkPart::kRecords, {file});
+  Feed(kJsonOutput, json, first, SinkPart::kEnd);
+  Feed(kJsonOutput, json, empty, SinkPart::kBegin);
+  Feed(kJsonOutput, json, empty, SinkPart::kEnd);
+  ASSERT_EQ(json.finish().warnings, std::vector<std::string>{});
   const std::string check =
       "import json,sys\n"
       "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"

@@ -21,6 +21,13 @@
 
 namespace {
 
+// The line the writer gives of a record read whole.
+Text BuildFileLine(const FildirRecord& record, uint16_t publicConf) {
+  Text line;
+  AppendFileLine(ListedRecordOf(record), publicConf, line);
+  return line;
+}
+
 // The line as the text helpers compose it.
 Text ComposedLine(const FildirRecord& r, uint16_t publicConf) {
   const Text stored = Date_Text(r.Day, r.Month, r.Year, 5);
@@ -144,7 +151,7 @@ void CheckRawRecords(std::mt19937& random) {
     ++checked;
     const Text expected = ComposedLine(r, publicConf);
     Text got;
-    AppendFileLineOfRaw(raw, publicConf, got);
+    AppendFileLine(ListedRecordOfRaw(raw, 0), publicConf, got);
     if (got != expected && ++failures <= 10)
       std::printf("raw record %d\n  expected [%s]\n  got      [%s]\n", i, expected.c_str(), got.c_str());
   }

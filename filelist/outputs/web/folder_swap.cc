@@ -260,7 +260,11 @@ FolderSet::~FolderSet() {
   if (parentFd >= 0) close(parentFd);
 }
 
-bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reason) {
+namespace {
+
+// The target and its parent checked, the parent opened (set.parentFd); old
+// holds what the target is when it exists.
+bool OpenTarget(const std::string& target, FolderSet& set, struct stat& old, std::string& reason) {
   set.target = target;
   SplitPath(target, set.parent, set.base);
   if (!PlainName(set.base)) {
@@ -276,7 +280,6 @@ bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reas
     reason = "the folder " + set.parent + " cannot be written: " + ErrorText(errno);
     return false;
   }
-  struct stat old {};
   set.oldExists = fstatat(set.parentFd, set.base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!set.oldExists && errno != ENOENT) {
     reason = target + " cannot be examined: " + ErrorText(errno);
@@ -296,6 +299,20 @@ bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reas
     close(oldFd);
     if (!clean) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool CheckFolderSet(const std::string& target, std::string& reason) {
+  FolderSet set;
+  struct stat old {};
+  return OpenTarget(target, set, old, reason);
+}
+
+bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reason) {
+  struct stat old {};
+  if (!OpenTarget(target, set, old, reason)) return false;
   if (!MakeStagingFolder(set)) {
     reason = "a new folder cannot be made beside " + target + ": " + ErrorText(errno);
     return false;

@@ -32,6 +32,8 @@ struct FolderSet {
 // takes the old one's owner, group and mode where the running user may set
 // them; without an old one, the mode the umask gives a new folder.
 bool BeginFolderSet(const std::string& target, FolderSet& set, std::string& reason);
+// The same checks, and nothing made: true when BeginFolderSet would begin.
+bool CheckFolderSet(const std::string& target, std::string& reason);
 // A new file of the set, open for writing; -1 with a reason.
 int CreateSetFile(FolderSet& set, const std::string& name, std::string& reason);
 // Writes the manifest, syncs, swaps the new set in and removes the old one.

@@ -87,11 +87,32 @@ std::string Href(const std::string& name) {
   return out;
 }
 
+// UTF-8 text (a host file name) as HTML text.
+std::string Utf8Html(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else if (c == '\'')
+      out += "&#39;";
+    else
+      out += c;
+  }
+  return out;
+}
+
 std::string OutputsList(const std::vector<OutputLink>& outputs) {
   if (outputs.empty()) return "";
   std::string out = "<h2>The list in other forms</h2>\n<ul class=\"outputs\">\n";
   for (const OutputLink& link : outputs)
-    out += "<li><a href=\"" + Href(link.name) + "\">" + link.label + "</a> (" + HumanSize(link.bytes) + ")</li>\n";
+    out += "<li><a href=\"" + Href(link.name) + "\">" + Utf8Html(link.label) + "</a> (" + HumanSize(link.bytes) +
+           ")</li>\n";
   return out + "</ul>\n";
 }
 

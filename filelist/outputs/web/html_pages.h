@@ -35,7 +35,7 @@ std::string DirPageNav(unsigned dir, int64_t page, int64_t pages);
 // Another output of the run that lies in the web set, linked from the index.
 struct OutputLink {
   std::string name;   // its file name in the set
-  std::string label;  // what it is, as HTML text
+  std::string label;  // what it is (UTF-8)
   int64_t bytes = 0;
 };
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "filelist/outputs/new_files.h"
 #include "filelist/outputs/output_table.h"
@@ -14,7 +16,8 @@
 #include "filelist/outputs/web/search_page.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
-#include "shared/program_exit.h"
+#include "shared/dospath.h"
+#include "shared/write_all.h"
 
 namespace {
 
@@ -27,18 +30,6 @@ void Fail(HtmlWriter& html, const std::string& reason) {
   if (html.failed) return;
   html.failed = true;
   html.reason = reason;
-}
-
-bool WriteAll(int fd, const char* data, size_t size, int64_t offset) {
-  while (size > 0) {
-    const ssize_t n = offset >= 0 ? pwrite(fd, data, size, offset) : write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    if (offset >= 0) offset += n;
-  }
-  return true;
 }
 
 void Flush(HtmlWriter& html) {
@@ -116,45 +107,6 @@ bool WriteSetPage(HtmlWriter& html, const std::string& name, std::string_view te
   return !html.failed;
 }
 
-// The other outputs that are files of the new set, with their sizes.
-std::vector<OutputLink> OtherOutputs(const HtmlWriter& html) {
-  std::vector<OutputLink> links;
-  for (OutputLink link : html.others) {
-    struct stat st {};
-    if (fstatat(html.folder.stagingFd, link.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-      continue;
-    link.bytes = st.st_size;
-    links.push_back(link);
-  }
-  return links;
-}
-
-// The outputs asked for whose targets are host paths directly in the folder.
-std::vector<OutputLink> OutputsInFolder(const OutputOptions& options, const std::string& folder) {
-  struct stat folderStat {};
-  if (stat(folder.c_str(), &folderStat) != 0) return {};
-  const struct {
-    const std::string& target;
-    const char* label;
-  } outputs[] = {
-      {options.json, "The list as JSON"},
-      {options.utf8, "The FILELIST in UTF-8"},
-      {options.newList, "The new-files list"},
-      {options.zip, "The FILELIST zipped"},
-      {options.atom, "The feed of new uploads (Atom)"},
-  };
-  std::vector<OutputLink> links;
-  for (const auto& o : outputs) {
-    const size_t slash = o.target.rfind('/');
-    if (o.target.empty() || slash == std::string::npos || slash + 1 == o.target.size()) continue;
-    struct stat st {};
-    const std::string parent = slash == 0 ? "/" : o.target.substr(0, slash);
-    if (stat(parent.c_str(), &st) != 0 || st.st_dev != folderStat.st_dev || st.st_ino != folderStat.st_ino) continue;
-    links.push_back({o.target.substr(slash + 1), o.label, 0});
-  }
-  return links;
-}
-
 // The navigation of every page of the directory, now that their number is known.
 void PutNavigation(HtmlWriter& html) {
   const int64_t count = static_cast<int64_t>(html.pages.size());
@@ -173,9 +125,24 @@ void PutNavigation(HtmlWriter& html) {
   ClosePages(html);
 }
 
+// The files other outputs wrote into the set become its own (its manifest
+// lists them) once they are there.
+void AdoptPlaced(HtmlWriter& html) {
+  if (html.folder.stagingFd < 0) return;
+  for (const std::string& name : html.placed) {
+    struct stat st {};
+    if (fstatat(html.folder.stagingFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      html.folder.written.push_back(name);
+      html.others.push_back({name, name, st.st_size});
+    }
+  }
+  html.placed.clear();
+}
+
 }  // namespace
 
 HtmlWriter::~HtmlWriter() {
+  AdoptPlaced(*this);  // so that a set given up takes them with it
   if (fd >= 0) close(fd);
   ClosePages(*this);
 }
@@ -188,24 +155,15 @@ bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, st
 
 void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts) { html.facts = facts; }
 
+// A directory that MBBS's order names again has its pages already: they
+// are written once, and the index links every row of it to them.
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   html.dir = dir;
-  html.inDir = true;
+  html.inDir = !(dir.number < html.hasPages.size() && html.hasPages[dir.number]);
   ExtrasBeginDirectory(html.extras, dir);
   ClearRowAnchors(html.anchors);
   ClosePages(html);
   html.pages.clear();
-}
-
-void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
-  Rendered row;
-  size_t anchorEnd = 0;
-  AppendFileRow(row.text, file, &anchorEnd);
-  row.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
-  row.rows = 1;
-  row.rowEnds.push_back(static_cast<uint32_t>(row.text.size()));
-  AppendSideLines(row.side, file, file.isNew, 0);
-  HtmlAddRows(html, row);
 }
 
 // The pages are split between rows, where the render step says they end.
@@ -255,6 +213,7 @@ void HtmlEndDirectory(HtmlWriter& html) {
 
 bool FinishHtml(HtmlWriter& html, std::string& warning) {
   HtmlEndDirectory(html);
+  AdoptPlaced(html);
   if (html.failed) {
     AbandonFolderSet(html.folder);
     return false;
@@ -262,7 +221,8 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
   if (html.setFiles)
     for (const WebSetFile& file : AwaitWebSetFiles(*html.setFiles)) {
       WriteSetPage(html, file.name, file.bytes);
-      if (file.name == kWebSetFeedName) html.others.push_back({file.name, "The feed of new uploads (Atom)", 0});
+      if (file.name == kWebSetFeedName)
+        html.others.push_back({file.name, "The feed of new files (Atom)", static_cast<int64_t>(file.bytes.size())});
     }
   const std::string last = SearchFinish(html.extras.search);
   if (!last.empty()) WriteSetPage(html, SearchPartName(html.extras.search.parts), last);
@@ -271,7 +231,7 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
   if (!html.failed)
     WriteNewPages(html.extras, html.facts,
                   [&html](const std::string& name, const std::string& text) { return WriteSetPage(html, name, text); });
-  if (!html.failed) WriteSetPage(html, "index.html", IndexPage(html.facts, html.hasPages, OtherOutputs(html)));
+  if (!html.failed) WriteSetPage(html, "index.html", IndexPage(html.facts, html.hasPages, html.others));
   html.writeback.reset();  // every page's writeback started before the one sync
   std::string reason;
   if (!html.failed && !CommitFolderSet(html.folder, reason, warning)) Fail(html, reason);
@@ -302,20 +262,61 @@ void Take(HtmlWriter& html, const SectionInfo& section, SinkPart part, const Ren
   if (part == SinkPart::kEnd) HtmlEndDirectory(html);
 }
 
+// A name of the set's own: its pages, its index, its search and its
+// index's parts, its newest files, its manifest.
+bool OwnPageName(const std::string& name) {
+  if (name == "index.html" || name == kManifestName || name == kSearchPageName || name == "new.html") return true;
+  unsigned dir = 0;
+  long long page = 0;
+  char rest = 0;
+  return std::sscanf(name.c_str(), "dir-%3u.htm%c", &dir, &rest) == 2 ||
+         std::sscanf(name.c_str(), "dir-%3u-%lld.htm%c", &dir, &page, &rest) == 3 ||
+         std::sscanf(name.c_str(), "new-%lld.htm%c", &page, &rest) == 2 ||
+         std::sscanf(name.c_str(), "search-%lld.j%c", &page, &rest) == 2;
+}
+
+std::filesystem::path Normal(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path normal = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+  return error ? std::filesystem::path(path).lexically_normal() : normal;
+}
+
+// The host path a name leads to, its folders made or not yet.
+std::string HostPathOf(const std::string& name) {
+  if (const std::string host = ResolveForCreate(name); !host.empty()) return host;
+  if (name.empty() || name[0] == '/') return name;
+  const size_t separator = name.find_last_of("\\/");
+  if (separator == std::string::npos || separator + 1 == name.size()) return "";
+  const std::string folder = HostPathOf(name.substr(0, separator));
+  return folder.empty() ? "" : folder + "/" + name.substr(separator + 1);
+}
+
+// Another output's target directly in the folder is created in the new set
+// (and becomes part of it); one in a subfolder, or named like a page of
+// the set, is refused.
+std::string Place(HtmlWriter& html, const std::string& name, std::string& path) {
+  const std::string host = HostPathOf(name);
+  if (host.empty()) return "";
+  const std::filesystem::path folder = Normal(html.folder.target), target = Normal(host);
+  const std::string base = target.filename().string();
+  if (target.parent_path() == folder) {
+    if (OwnPageName(base)) return "it is named like one of the web pages in " + html.folder.target;
+    path = html.folder.parent + "/" + html.folder.stagingName + "/" + base;
+    html.placed.push_back(base);
+    return "";
+  }
+  const std::string inside = folder.string() + "/";
+  if (target.string().compare(0, inside.size(), inside) == 0)
+    return "it lies in a subfolder of the web folder " + html.folder.target;
+  return "";
+}
+
 std::string Open(const OutputContext& context, OpenOutput& out) {
   auto html = std::make_shared<HtmlWriter>();
-  const std::string folder = context.options.html;
+  const std::string folder = context.name;
   std::string reason;
-  if (!BeginHtml(*html, folder, context.options.htmlPageSize, reason)) {
-    {
-      const ConsoleAlert alert;
-      ConsoleLine();
-      ConsoleLine("Unable to write the web pages into " + folder);
-    }
-    ReportCause("cannot write the web pages into " + folder + ": " + reason);
-    EndProgram(1);
-  }
-  html->others = OutputsInFolder(context.options, folder);
+  if (!BeginHtml(*html, folder, context.options.htmlPageSize, reason))
+    return "cannot write the web pages into " + folder + ": " + reason;
   html->setFiles = context.webSet;
   const bool feed = WebSetFilePromised(*context.webSet, kWebSetFeedName);
   out.head = [html, feed](const RunFacts& facts) {
@@ -331,11 +332,16 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
     if (!warning.empty()) end.warnings.push_back("web pages in " + folder + ": " + warning);
     return end;
   };
+  out.place = [html](const std::string& name, std::string& path) { return Place(*html, name, path); };
   return "";
 }
 
 bool Check(const OutputContext& context) {
-  ConsoleUtf8Line("Web pages go to      : " + context.options.html);
+  std::string reason;
+  if (CheckFolderSet(context.name, reason))
+    ConsoleUtf8Line("Web pages go to      : " + context.name);
+  else
+    ReportWarning("cannot write the web pages into " + context.name + ": " + reason);
   return true;
 }
 
@@ -352,4 +358,5 @@ const OutputRow kWebOutput = {
     .bytesPerRecord = 250,
     .ownThread = true,
     .countsNewFiles = true,  // the newest files' pages
+    .holdsFiles = true,
 };

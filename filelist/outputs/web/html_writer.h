@@ -42,10 +42,9 @@ struct HtmlWriter {
   RowAnchors anchors;                     // the directory's row anchors so far
   std::shared_ptr<WebSetFiles> setFiles;  // what other outputs add to the set
   WritebackQueueHandle writeback;         // finished pages start for the disk in the background
+  std::vector<std::string> placed;        // other outputs' files to be made part of the set
   WebExtras extras;                       // the search index and the newest files, as the rows come
-  // The other outputs whose targets lie directly in the folder: linked
-  // from the index when they are part of the new set.
-  std::vector<OutputLink> others;
+  std::vector<OutputLink> others;         // the files of the set other outputs made, for the index
   bool failed = false;
   std::string reason;  // why it failed
   HtmlWriter() = default;
@@ -59,7 +58,6 @@ struct HtmlWriter {
 bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, std::string& reason);
 void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts);
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir);
-void HtmlAddFile(HtmlWriter& html, const ListedFile& file);
 // Rows made by AppendFileRow, as they come, each ending where rows.rowEnds
 // says; the anchor of a name met again in the directory gets its number.
 void HtmlAddRows(HtmlWriter& html, const Rendered& rows);

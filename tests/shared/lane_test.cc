@@ -1,7 +1,7 @@
 // A lane does what it is handed in order, on its own thread; what a piece
 // of work throws comes back when it is finished, and nothing after it is
 // done.
-#include "filelist/work/lane.h"
+#include "shared/lane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,11 @@
-#include "filelist/work/lane.h"
-
-#include <pthread.h>
+#include "shared/lane.h"
 
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 
-#include "filelist/work/limits.h"
+#include "shared/background_thread.h"
 
 namespace {
 
@@ -58,12 +56,6 @@ void DoWaiting(Lane& lane) {
   }
 }
 
-// The one pthread start routine: its argument is the lane.
-void* LaneMain(void* lane) {
-  DoWaiting(*static_cast<Lane*>(lane));
-  return nullptr;
-}
-
 void Close(Lane& lane) {
   if (lane.joined) return;
   {
@@ -89,14 +81,7 @@ void LaneStop::operator()(Lane* lane) const {
 LaneHandle StartLane(size_t bytesAhead) {
   auto* lane = new Lane;
   lane->bytesAhead = bytesAhead;
-  pthread_attr_t attributes;
-  bool started = false;
-  if (pthread_attr_init(&attributes) == 0) {
-    pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
-    started = pthread_create(&lane->thread, &attributes, LaneMain, lane) == 0;
-    pthread_attr_destroy(&attributes);
-  }
-  if (!started) {
+  if (!StartThread(lane->thread, [lane] { DoWaiting(*lane); })) {
     delete lane;
     return nullptr;
   }

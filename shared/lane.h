@@ -1,6 +1,7 @@
 // A thread of its own that does the work handed to it in the order given,
-// so that an output's conversions and system calls run beside the others'
-// instead of one after the other on the writing thread. What waits on a
+// so that, say, an output's conversions and system calls run beside the
+// others' instead of one after the other on the writing thread. It knows
+// nothing of the work. What waits on a
 // lane is bounded by the bytes the caller says each piece holds; the
 // caller waits while more is queued.
 #pragma once

@@ -1,0 +1,10 @@
+// The one loop that writes a whole buffer to a descriptor: as many writes
+// as it takes, a write cut short by a signal tried again.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Writes all count bytes at offset (pwrite), or at the descriptor's own
+// position when offset is negative (write). False when a write fails, with
+// its errno, or writes nothing, with errno 0.
+bool WriteAll(int fd, const char* data, size_t count, int64_t offset);
