@@ -35,7 +35,7 @@ eval "$("$build/qz-mkboard" "$work/board.txt" "$work/board")"
 # New: the files dated after 17 December 1995.
 days=$(python3 -c 'import datetime; print((datetime.date.today() - datetime.date(1995, 12, 17)).days)')
 (cd "$work/board" && "$build/qz-veska" --quiet --html "$work/web" --html-page 3 --new-days "$days" \
-  --new-list "$work/new.txt" VESKA.CFG) >"$work/run.log" 2>&1 ||
+  --new-list "$work/new.txt" --json "$work/web/board.json" VESKA.CFG) >"$work/run.log" 2>&1 ||
   { cat "$work/run.log"; echo "FAIL: qz-veska"; exit 1; }
 
 flags="--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking --disable-component-update --disable-sync"
@@ -111,7 +111,7 @@ if ('dir-000-2.html', 'next') not in first.links or ('dir-000-3.html', None) not
 if ('dir-000-2.html', 'prev') not in last.links or ('dir-000.html', None) not in last.links:
     problems.append(f'links of dir-000-3.html: {last.links}')
 index = dom('index.html')
-for href in ('dir-000.html', 'dir-001.html', 'dir-002.html'):
+for href in ('dir-000.html', 'dir-001.html', 'dir-002.html', 'new.html', 'board.json'):
     if (href, None) not in index.links: problems.append(f'the index does not link {href}')
 names = [r[0]['text'] for r in index.rows]
 if names != ['Utilities & tools', 'Games', "Bj¢rn's <b>corner</b>"]: problems.append(f'index rows {names}')
