@@ -9,13 +9,10 @@ namespace {
 
 // A section's start or end in every output: rendered here, where the
 // output has it, and handed on (with no text when it has none).
-void WriteSectionPart(SectionWriter& writer, SectionRenderer OutputRow::*which, SinkPart part) {
-  Rendered out;
-  for (Output& output : writer.outputs.list) {
-    ClearRendered(out);
-    if (output.row->*which != nullptr) (output.row->*which)(writer.outputs.rules, writer.info, out);
-    GiveText(output, writer.info, part, out);
-  }
+void WriteSectionPart(SectionWriter& writer, SinkPart part) {
+  std::vector<Rendered> texts;
+  RenderSectionPart(writer.outputs, writer.info, part, texts);
+  for (size_t o = 0; o < texts.size(); ++o) GiveText(writer.outputs.list[o], writer.info, part, texts[o]);
 }
 
 }  // namespace
@@ -32,10 +29,8 @@ size_t PartsAheadFor(const Outputs& outputs, size_t forFilelist) {
 
 void RenderRecords(const Outputs& outputs, const ListedRecord* records, size_t count, SectionPiece& piece) {
   if (count == 0) return;
-  piece.texts.resize(outputs.list.size());
   for (size_t i = 0; i < count; ++i) piece.sums += {1, SizeInK(records[i].fileSize), records[i].downloads};
-  for (size_t o = 0; o < outputs.list.size(); ++o)
-    outputs.list[o].row->records(outputs.rules, records, count, piece.texts[o]);
+  RenderRecordBlock(outputs, records, count, piece.texts);
   piece.listed = true;
 }
 
@@ -50,7 +45,7 @@ void WritePiece(SectionWriter& writer, SectionPiece& piece) {
   if (piece.listed && !writer.begun) {
     ConsoleWrite(".");
     if (writer.tally != nullptr) ++writer.tally->sections;
-    WriteSectionPart(writer, &OutputRow::begin, SinkPart::kBegin);
+    WriteSectionPart(writer, SinkPart::kBegin);
     writer.begun = true;
   }
   if (writer.tally != nullptr) writer.tally->totals += piece.sums;
@@ -61,5 +56,5 @@ void WritePiece(SectionWriter& writer, SectionPiece& piece) {
 }
 
 void EndSection(SectionWriter& writer) {
-  if (writer.begun) WriteSectionPart(writer, &OutputRow::end, SinkPart::kEnd);
+  if (writer.begun) WriteSectionPart(writer, SinkPart::kEnd);
 }

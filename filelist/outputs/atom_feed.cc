@@ -419,7 +419,10 @@ const OutputRow kAtomOutput = {
     .begin = nullptr,
     .records = RenderRecords,
     .end = nullptr,
+    .from = nullptr,
+    .convert = nullptr,
     .bytesPerRecord = 16,
     .ownThread = true,
     .countsNewFiles = true,
+    .holdsFiles = false,
 };

@@ -1,3 +1,8 @@
+// The FILELIST as an output row: created where the configuration says
+// (the run stops when it cannot be), its head, a header block and a file
+// line per record in each section (CR LF after each line), its tail. The
+// UTF-8 text is its text converted; the new-files list is built from its
+// line builders.
 #include "filelist/outputs/filelist_output.h"
 
 #include <memory>
@@ -84,6 +89,8 @@ void RenderFilelistRecords(const RenderRules& rules, const ListedRecord* records
   out.rows += count;
 }
 
+namespace {}  // namespace
+
 const OutputRow kFilelistOutput = {
     .name = "FILELIST",
     .target = nullptr,
@@ -92,6 +99,8 @@ const OutputRow kFilelistOutput = {
     .begin = RenderFilelistBegin,
     .records = RenderFilelistRecords,
     .end = nullptr,
+    .from = nullptr,
+    .convert = nullptr,
     .bytesPerRecord = 80,
     .ownThread = false,
     .countsNewFiles = false,

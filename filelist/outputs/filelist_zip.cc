@@ -327,7 +327,10 @@ const OutputRow kZipOutput = {
     .begin = RenderBegin,
     .records = RenderRecords,
     .end = nullptr,
+    .from = nullptr,
+    .convert = nullptr,
     .bytesPerRecord = 96,
     .ownThread = true,
     .countsNewFiles = false,
+    .holdsFiles = false,
 };

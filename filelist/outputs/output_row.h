@@ -122,7 +122,12 @@ struct OutputRow {
   bool (*check)(const OutputContext& context);
   SectionRenderer begin;  // null: nothing before the section's records
   RecordsRenderer records;
-  SectionRenderer end;    // null: nothing after them
+  SectionRenderer end;  // null: nothing after them
+  // An output that is another's text converted (the UTF-8 text is the
+  // FILELIST's): its texts are made from that row's by convert, instead of
+  // by begin, records and end, so nothing is rendered twice.
+  const OutputRow* from;
+  void (*convert)(const Rendered& source, Rendered& out);
   size_t bytesPerRecord;  // about what records renders of one, for what is held ahead
   bool ownThread;         // head, take and finish run on a thread of its own
   bool countsNewFiles;    // the statistics pass counts the new files for it

@@ -97,6 +97,41 @@ void OpenOutputs(const OutputContext& context, Outputs& outputs) {
   for (Output& holder : holders.list) outputs.list.push_back(std::move(holder));
   std::stable_sort(outputs.list.begin(), outputs.list.end(),
                    [](const Output& a, const Output& b) { return TablePlace(a.row) < TablePlace(b.row); });
+  for (Output& output : outputs.list)
+    for (size_t i = 0; i < outputs.list.size(); ++i)
+      if (outputs.list[i].row == output.row->from) output.from = i;
+}
+
+void RenderSectionPart(const Outputs& outputs, const SectionInfo& section, SinkPart part,
+                       std::vector<Rendered>& texts) {
+  texts.resize(outputs.list.size());
+  for (size_t o = 0; o < outputs.list.size(); ++o) {
+    const OutputRow& row = *outputs.list[o].row;
+    ClearRendered(texts[o]);
+    const SectionRenderer render = part == SinkPart::kBegin ? row.begin : row.end;
+    if (row.from == nullptr && render != nullptr) render(outputs.rules, section, texts[o]);
+  }
+  for (size_t o = 0; o < outputs.list.size(); ++o)
+    if (outputs.list[o].row->from != nullptr) outputs.list[o].row->convert(texts[outputs.list[o].from], texts[o]);
+}
+
+void RenderRecordBlock(const Outputs& outputs, const ListedRecord* records, size_t count,
+                       std::vector<Rendered>& texts) {
+  texts.resize(outputs.list.size());
+  for (size_t o = 0; o < outputs.list.size(); ++o) {
+    const OutputRow& row = *outputs.list[o].row;
+    if (row.from != nullptr) continue;
+    const size_t before = texts[o].text.size();
+    row.records(outputs.rules, records, count, texts[o]);
+    // The outputs made from this one convert what was added now.
+    for (size_t d = 0; d < outputs.list.size(); ++d) {
+      if (outputs.list[d].row->from == nullptr || outputs.list[d].from != o) continue;
+      thread_local Rendered added;
+      added.text.assign(texts[o].text, before);
+      added.rows = count;
+      outputs.list[d].row->convert(added, texts[d]);
+    }
+  }
 }
 
 bool CheckOutputs(const OutputContext& context) {
@@ -136,9 +171,11 @@ void GiveText(Output& output, const SectionInfo& section, SinkPart part, Rendere
 
 namespace {
 
-// Finishes the outputs of this phase: those with lanes on theirs, side by
-// side with the others here. A failure is kept in failure.
+// Finishes the outputs of this phase: those with threads of their own on
+// theirs, side by side with the others here. A failure is kept in failure.
 void FinishPhase(Outputs& outputs, bool placed, std::vector<OutputEnd>& ends, std::exception_ptr& failure) {
+  for (Output& output : outputs.list)  // the finishes wait for the disk: each on a thread, also in a one-thread run
+    if (output.placed == placed && output.row->ownThread && !output.lane) output.lane = StartLane(1);
   for (size_t i = 0; i < outputs.list.size(); ++i)
     if (outputs.list[i].placed == placed && outputs.list[i].lane)
       QueueOnLane(*outputs.list[i].lane, 0,

@@ -16,6 +16,7 @@ struct Output {
   OpenOutput open;
   LaneHandle lane;      // null: fed on the calling thread
   bool placed = false;  // created in the new set of a folder output
+  size_t from = 0;      // the place in the list of the output its texts are converted from (row->from)
 };
 
 struct Outputs {
@@ -33,6 +34,10 @@ void OpenOutputs(const OutputContext& context, Outputs& outputs);
 bool CheckOutputs(const OutputContext& context);
 // The render rules and the facts kept; lanes started, every head written.
 void StartOutputs(Outputs& outputs, const RenderRules& rules, const RunFacts& facts);
+// Renders a section's start (or end) for every output into texts, one each.
+void RenderSectionPart(const Outputs& outputs, const SectionInfo& section, SinkPart part, std::vector<Rendered>& texts);
+// A block of records for every output, appended to texts (one each).
+void RenderRecordBlock(const Outputs& outputs, const ListedRecord* records, size_t count, std::vector<Rendered>& texts);
 // Hands a rendered text to its output (its lane, or here); the text is
 // left empty.
 void GiveText(Output& output, const SectionInfo& section, SinkPart part, Rendered& text);

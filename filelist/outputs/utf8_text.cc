@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "filelist/outputs/filelist_head.h"
-#include "filelist/outputs/filelist_output.h"
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/rendition_file.h"
 #include "shared/codepage.h"
@@ -42,23 +41,9 @@ void AppendConverted(Text& out, std::string_view filelistBytes) {
   if (crHeld) out += '\r';
 }
 
-void Convert(Rendered& out, const Rendered& filelist) {
+void Convert(const Rendered& filelist, Rendered& out) {
   AppendConverted(out.text, filelist.text);
   out.rows += filelist.rows;
-}
-
-void RenderBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
-  thread_local Rendered filelist;
-  ClearRendered(filelist);
-  RenderFilelistBegin(rules, section, filelist);
-  Convert(out, filelist);
-}
-
-void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
-  thread_local Rendered filelist;
-  ClearRendered(filelist);
-  RenderFilelistRecords(rules, records, count, filelist);
-  Convert(out, filelist);
 }
 
 void WriteLines(RenditionFile& file, const std::vector<Text>& lines) {
@@ -98,9 +83,11 @@ const OutputRow kUtf8Output = {
         [](const OutputContext& context) {
           return CheckRenditionTarget("UTF-8 text goes to   : ", "cannot create UTF-8 text file", context.options.utf8);
         },
-    .begin = RenderBegin,
-    .records = RenderRecords,
+    .begin = nullptr,
+    .records = nullptr,
     .end = nullptr,
+    .from = &kFilelistOutput,
+    .convert = Convert,
     .bytesPerRecord = 80,
     .ownThread = true,
     .countsNewFiles = false,
