@@ -29,19 +29,28 @@ CalendarDate DateOfDays(int64_t days) {
   return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 
+bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
 }  // namespace
 
 CalendarDate FileLineDate(const FildirRecord& record) { return FileLineDate(record.Day, record.Month, record.Year); }
 
-// The date of the line's own day count, so that every byte gives the date
-// the line shows; the count's years 2070-2077 (two-digit years 70-77) are
-// taken as the 1970s, as the stored year byte reads.
+// A real date is itself; any other runs into the date the line shows,
+// through the line's own day count: its two-digit year is put in the
+// century nearest the stored year.
 CalendarDate FileLineDate(uint8_t dayByte, uint8_t monthByte, uint8_t yearByte) {
+  const int fullYear = yearByte < 70 ? 2000 + yearByte : 1900 + yearByte;
+  static const uint8_t kDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (monthByte >= 1 && monthByte <= 12 && dayByte >= 1 && dayByte <= kDays[monthByte] &&
+      (monthByte != 2 || dayByte <= 28 || LeapYear(fullYear)))
+    return {fullYear, monthByte, dayByte};
   const uint16_t count = FileLineDayNumber(dayByte, monthByte, yearByte);
-  if (count == 0) return {1900, 1, 1};  // the line shows no date
-  DayOfCount date = DateOfDayNumber(count);
-  if (date.year >= 2070 && date.year < 2078) date.year -= 100;
-  return {date.year, date.month, date.day};
+  if (count == 0) return {fullYear, 1, 1};  // the line shows no date
+  const DayOfCount date = DateOfDayNumber(count);
+  int year = fullYear / 100 * 100 + date.year % 100;
+  if (year - fullYear > 50) year -= 100;
+  if (fullYear - year > 50) year += 100;
+  return {year, date.month, date.day};
 }
 
 CalendarDate AddDays(const CalendarDate& date, int64_t days) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <tuple>
 
-#include "filelist/outputs/new_files.h"
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/rendition_file.h"
 #include "filelist/outputs/web/html_text.h"
@@ -181,15 +180,6 @@ void AtomCollectDirectory(AtomCollector& c, unsigned dir, const Text& name) {
   if (c.links) ClearRowAnchors(c.anchors);
 }
 
-void AtomCountFile(AtomCollector& c, std::string_view name) {
-  if (c.links) {
-    c.scratch.clear();
-    AppendRowAnchorBase(c.scratch, name);
-    NextRowAnchorNumber(c.anchors, c.scratch);
-  }
-  ++c.rows;
-}
-
 void AtomCollectFile(AtomCollector& c, std::string_view name, std::string_view description, uint8_t day, uint8_t month,
                      uint8_t year) {
   std::string anchor;
@@ -274,13 +264,13 @@ std::string AtomFeed(const AtomFeedFacts& facts, const std::vector<AtomEntry>& e
   return out;
 }
 
-// The output row. Its render function gives, for every record, its name
-// (its row is counted on the web pages) and, for a file that may be in the
-// feed, its description and date bytes: a flag byte, then each text after
-// its length byte. The take, in the listing's order, keeps the newest.
+// The output row. Its render function gives every record's name,
+// description and date bytes, each text after its length byte; the take,
+// in the listing's order, counts every file's row on the web pages and
+// keeps the newest of those the feed may hold (by the date the FILELIST
+// line shows, which the packed dates of the new-file rule do not give for
+// a cut-off before 1980).
 namespace {
-
-constexpr char kMayBeNew = 1;
 
 void AppendShort(Text& out, std::string_view text) {
   const size_t n = std::min<size_t>(text.size(), 255);
@@ -288,21 +278,10 @@ void AppendShort(Text& out, std::string_view text) {
   out.append(text.data(), n);
 }
 
-// Dates the new-file rule does not see as the FILELIST line shows them are
-// left to the take, which goes by the date shown.
-bool MayBeNew(const ListedRecord& r, const RenderRules& rules) {
-  if (IsNewFileDated(r.day, r.month, r.year, rules.newCutOff)) return true;
-  const CalendarDate shown = FileLineDate(r.day, r.month, r.year);
-  return shown.month != r.month || shown.day != r.day || shown.year % 100 != r.year % 100;
-}
-
-void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+void RenderRecords(const RenderRules&, const ListedRecord* records, size_t count, Rendered& out) {
   for (size_t i = 0; i < count; ++i) {
     const ListedRecord& r = records[i];
-    const bool mayBeNew = MayBeNew(r, rules);
-    out.text += mayBeNew ? kMayBeNew : '\0';
     AppendShort(out.text, r.name);
-    if (!mayBeNew) continue;
     AppendShort(out.text, r.description);
     out.text += static_cast<char>(r.day);
     out.text += static_cast<char>(r.month);
@@ -319,13 +298,8 @@ std::string_view ShortAt(const Text& text, size_t& at) {
 }
 
 void TakeRecords(AtomCollector& c, const Text& text) {
-  for (size_t at = 0; at + 2 <= text.size();) {
-    const bool mayBeNew = text[at++] == kMayBeNew;
+  for (size_t at = 0; at + 5 <= text.size();) {
     const std::string_view name = ShortAt(text, at);
-    if (!mayBeNew) {
-      AtomCountFile(c, name);
-      continue;
-    }
     const std::string_view description = ShortAt(text, at);
     const auto day = static_cast<uint8_t>(text[at]), month = static_cast<uint8_t>(text[at + 1]),
                year = static_cast<uint8_t>(text[at + 2]);
@@ -371,15 +345,18 @@ std::string Finish(AtomOutput& a) {
 std::string Open(const OutputContext& context, OpenOutput& out) {
   const OutputOptions& o = context.options;
   auto a = std::make_shared<AtomOutput>();
-  a->name = o.atom;
-  if (!CreateRenditionFile(a->out, a->name, context.retries, context.retryDelay))
+  a->name = context.name;
+  if (!CreateRenditionFile(a->out, context.path, context.retries, context.retryDelay))
     return FileCauseText("cannot create Atom feed", a->name, a->out);
   a->days = o.newDaysCount;
   a->limit = static_cast<size_t>(o.atomEntriesCount);
   a->facts.siteUrl = o.siteBase;
   a->facts.pageSize = o.htmlPageSize;
   a->facts.feedName = o.html.empty() ? std::string(LastName(o.atom)) : kWebSetFeedName;
-  if (!o.html.empty()) {
+  // A target in the web folder as new.atom is the set's feed itself.
+  const bool isSetFeed = context.path != context.name && LastName(context.path) == kWebSetFeedName;
+  if (isSetFeed) AnnounceWebSetFile(*context.webSet, kWebSetFeedName);
+  if (!o.html.empty() && !isSetFeed) {
     a->webSet = context.webSet;
     PromiseWebSetFile(*a->webSet, kWebSetFeedName);
   }
@@ -421,8 +398,8 @@ const OutputRow kAtomOutput = {
     .end = nullptr,
     .from = nullptr,
     .convert = nullptr,
-    .bytesPerRecord = 16,
+    .bytesPerRecord = 56,
     .ownThread = true,
-    .countsNewFiles = true,
+    .countsNewFiles = false,
     .holdsFiles = false,
 };

@@ -282,9 +282,9 @@ std::string CauseOf(const std::string& what, const std::string& name, const File
 std::string Open(const OutputContext& context, OpenOutput& out) {
   const OutputOptions& o = context.options;
   auto z = std::make_shared<ZipOutput>();
-  z->name = o.zip;
+  z->name = context.name;
   const std::string newMember = !o.newList.empty() && IsDos83Name(o.newList) ? DosMemberName(o.newList) : "";
-  if (!BeginFilelistZip(z->zip, z->name, DosMemberName(context.filelistPath), newMember, context.retries,
+  if (!BeginFilelistZip(z->zip, context.path, DosMemberName(context.filelistPath), newMember, context.retries,
                         context.retryDelay))
     return CauseOf("cannot create ZIP archive", z->name, z->zip);
   out.head = [z](const RunFacts& facts) {

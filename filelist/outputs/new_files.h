@@ -1,14 +1,11 @@
-// The new-files list: a second FILELIST of the same layout and settings
-// holding only the files dated within the last N days (the last-month rule
-// with an N-day cut-off, board/file_dates.h). An output row
-// (kNewFilesOutput) made of the FILELIST's renderers.
+// The new-files list's render functions (new_files.cc, the row
+// kNewFilesOutput): the section's header with the new files' figures, and
+// the file lines of the new files only. The ZIP archive's member of the
+// list is made with them too.
 #pragma once
 #include <cstddef>
 
 #include "filelist/outputs/output_row.h"
 
-// Its render functions: the section's header with the new files' figures,
-// and the file lines of the new files only (the ZIP archive's member is
-// made with them too).
 void RenderNewFilesBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out);
 void RenderNewFilesRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out);

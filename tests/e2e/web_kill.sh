@@ -1,7 +1,8 @@
 #!/bin/sh
 # qz-veska writing web pages, killed with SIGKILL at random moments: the web
 # folder is always one whole set, the one before the run or the one of the
-# run, never a mix. Two page sizes alternate, so that the two sets differ in
+# run, never a mix; the ZIP archive and the Atom feed written beside it are
+# always whole (the archive tests good and holds the FILELIST). Two page sizes alternate, so that the two sets differ in
 # every page. Folders of a killed run's new set beside it are counted and
 # removed; a normal run leaves none.
 #   sh web_kill.sh BUILD_DIR SOURCE_DIR
@@ -15,8 +16,17 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$build/qz-mkboard" --generate 10000 --dirs 40 --seed 5 "$work/board" >/dev/null || fail "qz-mkboard"
 export QZ_DRIVE_C="$work/board"
+outputs="--zip $work/FILELIST.ZIP --atom $work/feed.atom --site-url https://bbs.example.org/files/"
 veska() {   # pages folder
-  (cd "$work/board" && exec "$build/qz-veska" --quiet --html "$2" --html-page "$1" VESKA.CFG) >/dev/null 2>&1
+  (cd "$work/board" && exec "$build/qz-veska" --quiet --html "$2" --html-page "$1" $outputs VESKA.CFG) >/dev/null 2>&1
+}
+mask() { LC_ALL=C sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} at [0-9]{2}:[0-9]{2}:[0-9]{2}#DD/MM/YYYY at HH:MM:SS#'; }
+# The archive whole and holding the FILELIST; the feed whole.
+zip_and_feed_whole() {
+  command -v unzip >/dev/null 2>&1 || { echo "note: unzip is not installed: the archive is not tested" >&2; return 0; }
+  unzip -tq "$work/FILELIST.ZIP" >/dev/null 2>&1 || return 1
+  [ "$(unzip -p "$work/FILELIST.ZIP" FILELIST.TXT | mask | md5sum)" = "$ref_list" ] || return 1
+  tail -c 8 "$work/feed.atom" | grep -q '</feed>' && head -c 5 "$work/feed.atom" | grep -q '<?xml'
 }
 # A set as one text: every file's name and bytes, the time of creation masked.
 fingerprint() {   # folder
@@ -27,6 +37,7 @@ fingerprint() {   # folder
 }
 veska 100 "$work/ref-a" || fail "reference run a"
 veska 37 "$work/ref-b" || fail "reference run b"
+ref_list=$(mask <"$work/board/BBS/FILELIST.TXT" | md5sum)
 ref_a=$(fingerprint "$work/ref-a")
 ref_b=$(fingerprint "$work/ref-b")
 [ "$ref_a" != "$ref_b" ] || fail "the two page sizes give the same set"
@@ -44,7 +55,7 @@ while [ $i -lt $kills ]; do
   i=$((i + 1))
   pages=$([ $((i % 2)) = 0 ] && echo 100 || echo 37)
   delay=$(awk -v seed="$i" -v max="$took" 'BEGIN { srand(seed); printf "%.3f", rand() * max * 1.2 / 1000 }')
-  (cd "$work/board" && exec "$build/qz-veska" --quiet --html "$work/web" --html-page "$pages" VESKA.CFG) \
+  (cd "$work/board" && exec "$build/qz-veska" --quiet --html "$work/web" --html-page "$pages" $outputs VESKA.CFG) \
     >/dev/null 2>&1 &
   pid=$!
   sleep "$delay"
@@ -59,6 +70,7 @@ while [ $i -lt $kills ]; do
     ls -la "$work/web" >&2
     fail "kill $i after ${delay}s: the web folder is neither the old set nor the new one"
   fi
+  zip_and_feed_whole || fail "kill $i after ${delay}s: the ZIP archive or the Atom feed is not whole"
   for d in "$work"/.web.qz*; do
     [ -e "$d" ] || continue
     left=$((left + 1))

@@ -11,10 +11,10 @@
 
 namespace {
 
-std::string IsoDate(const CalendarDate& date) {
-  std::string out;
-  AppendIsoDate(out, date);
-  return out;
+std::string Iso(const CalendarDate& date) {
+  std::string text;
+  AppendIsoDate(text, date);
+  return text;
 }
 
 TEST(AtomFeedTest, SiteUrls) {
@@ -61,7 +61,7 @@ TEST(AtomFeedTest, DatesTakenOnARun) {
       {{1995, 6, 1}, evening, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(AtomDateWanted(c.date, c.now, 7), c.wanted) << IsoDate(c.date) << " at " << c.now.hour;
+    EXPECT_EQ(AtomDateWanted(c.date, c.now, 7), c.wanted) << Iso(c.date) << " at " << c.now.hour;
 }
 
 AtomEntry Entry(const CalendarDate& date, uint64_t order) {
@@ -80,11 +80,11 @@ TEST(AtomFeedTest, TheNewestEntriesNewestFirst) {
                                 {2026, 3, 2}, {2026, 3, 1}, {2026, 3, 9},  {2025, 12, 31}};
   uint64_t order = 0;
   for (const CalendarDate& date : dates) {
-    EXPECT_EQ(AtomWouldKeep(selection, date, order), order < 4 || IsoDate(date) >= "2026-03-02") << order;
+    EXPECT_EQ(AtomWouldKeep(selection, date, order), order < 4 || Iso(date) >= "2026-03-02") << order;
     OfferAtomEntry(selection, Entry(date, order++));
   }
   std::vector<std::string> names;
-  for (const AtomEntry& e : NewestFirst(selection)) names.push_back(e.name + " " + IsoDate(e.date));
+  for (const AtomEntry& e : NewestFirst(selection)) names.push_back(e.name + " " + Iso(e.date));
   EXPECT_EQ(names, (std::vector<std::string>{"F6 2026-03-09", "F1 2026-03-05", "F3 2026-03-05", "F4 2026-03-02"}));
   EXPECT_TRUE(selection.kept.empty());
 
@@ -110,7 +110,7 @@ TEST(AtomFeedTest, TheCollectorCountsRowsAndKeepsTheNewest) {
   AtomCollectFile(c, "MARCH.ZIP", "day byte 40 of February", 40, 2, 126);
   std::vector<std::string> got;
   for (const AtomEntry& e : NewestFirst(c.selection))
-    got.push_back(e.name + " " + IsoDate(e.date) + " dir " + std::to_string(e.dir) + " " + e.dirName + " row " +
+    got.push_back(e.name + " " + Iso(e.date) + " dir " + std::to_string(e.dir) + " " + e.dirName + " row " +
                   std::to_string(e.position) + " " + e.anchor + ": " + e.description);
   EXPECT_EQ(got, (std::vector<std::string>{"A.ZIP 2026-03-09 dir 4 Games row 3 f-A.ZIP-2: second A",
                                            "A.ZIP 2026-03-08 dir 9 Tools row 0 f-A.ZIP: in another directory",
@@ -121,7 +121,7 @@ TEST(AtomFeedTest, TheCollectorCountsRowsAndKeepsTheNewest) {
   AtomCollectFile(c, "ZERO.ZIP", "", 0, 3, 126);
   AtomCollectFile(c, "MARCH.ZIP", "", 40, 2, 126);
   got.clear();
-  for (const AtomEntry& e : NewestFirst(c.selection)) got.push_back(e.name + " " + IsoDate(e.date) + " " + e.anchor);
+  for (const AtomEntry& e : NewestFirst(c.selection)) got.push_back(e.name + " " + Iso(e.date) + " " + e.anchor);
   EXPECT_EQ(got, (std::vector<std::string>{"ZERO.ZIP 2026-02-28 "})) << "day 40 of February is 12 March: in the future";
 }
 

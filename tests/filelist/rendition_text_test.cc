@@ -52,7 +52,7 @@ TEST(RenditionText, FileDatesRunIntoRealDatesAsOnTheFileLine) {
       {1, 13, 95, "1996-01-01"},
       {0, 1, 95, "1994-12-31"},
       // A day or month byte of 100 or more: the date the file line shows.
-      {255, 255, 255, "2059-05-02"},
+      {255, 255, 255, "2159-05-02"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsoDate(FileLineDate(Dated(c.day, c.month, c.year))), c.iso) << c.day << "/" << c.month << "/" << c.year;
@@ -63,7 +63,7 @@ TEST(RenditionText, FileDatesRunIntoRealDatesAsOnTheFileLine) {
 TEST(RenditionText, FileDatesAgreeWithTheFileLineForAnyBytes) {
   for (const int day : {0, 1, 29, 31, 99, 100, 150, 255})
     for (const int month : {0, 1, 2, 12, 13, 99, 100, 200, 255})
-      for (const int year : {0, 69, 70, 95, 99}) {
+      for (const int year : {0, 69, 70, 95, 99, 120, 199, 255}) {
         const FildirRecord record = Dated(day, month, year);
         const std::string iso = IsoDate(FileLineDate(record));
         Text line;

@@ -64,7 +64,7 @@ TEST_F(RunOutputsTest, ADirectoryNamedTwiceHasItsPagesOnce) {
   EXPECT_EQ(Count(Filelist(), "R0.ZIP"), 2) << "the FILELIST lists it twice";
   EXPECT_EQ(Entries(Web()), (std::vector<std::string>{".qz-manifest", "dir-000-2.html", "dir-000.html", "index.html",
                                                       "new.html", "search-1.js", "search.html"}));
-  EXPECT_EQ(Count(dir_.Read("web/dir-000.html") + dir_.Read("web/dir-000-2.html"), "<tr id="), 2);
+  EXPECT_EQ(Count(dir_.Read("web/dir-000.html") + dir_.Read("web/dir-000-2.html"), "<tr id=\"f-"), 2);
   EXPECT_NE(dir_.Read("web/dir-000-2.html").find("<strong class=\"current\">2</strong>"), std::string::npos);
   EXPECT_EQ(Count(dir_.Read("web/search-1.js"), "\"R0.ZIP\""), 1) << "the search finds it once";
   EXPECT_EQ(Count(dir_.Read("web/index.html"), "<a href=\"dir-000.html\">Zero</a>"), 2);
@@ -138,13 +138,16 @@ TEST_F(RunOutputsTest, AWebFolderThatCannotBeUsedIsAWarning) {
 
 TEST_F(RunOutputsTest, CheckShowsWhereEveryOutputGoes) {
   MakeBoard(kSettings);
-  const Outcome out = RunWith({"--check", "--html", Web(), "--json", dir_.Path("f.json"), "--utf8",
-                               dir_.Path("no/such/u.txt"), "--new-list", dir_.Path("new.txt")});
+  const Outcome out =
+      RunWith({"--check", "--html", Web(), "--json", dir_.Path("f.json"), "--utf8", dir_.Path("no/such/u.txt"),
+               "--new-list", dir_.Path("new.txt"), "--zip", dir_.Path("F.ZIP"), "--atom", dir_.Path("new.xml")});
   EXPECT_EQ(out.run.exitCode, 0) << out.err;
   const std::string where = dir_.Path("");
   EXPECT_NE(out.run.console.find("FILELIST goes to     : C:\\BBS\\FILELIST.TXT (" + BoardPath("BBS/FILELIST.TXT") +
                                  ")\nJSON goes to         : " + dir_.Path("f.json") + " (" + dir_.Path("f.json") +
                                  ")\nNew files go to      : " + dir_.Path("new.txt") + " (" + dir_.Path("new.txt") +
+                                 ")\nZIP archive goes to  : " + dir_.Path("F.ZIP") + " (" + dir_.Path("F.ZIP") +
+                                 ")\nAtom feed goes to    : " + dir_.Path("new.xml") + " (" + dir_.Path("new.xml") +
                                  ")\nWeb pages go to      : " + Web() + "\n"),
             std::string::npos)
       << out.run.console;
@@ -153,6 +156,44 @@ TEST_F(RunOutputsTest, CheckShowsWhereEveryOutputGoes) {
       << out.err;
   EXPECT_FALSE(std::filesystem::exists(Web()));
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("f.json")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("F.ZIP")));
+}
+
+// The feed in the web set: new.atom beside the pages, named in every page's
+// head; a feed target in the web folder under that name is the set's feed
+// itself, under another name it is a file of the set beside it.
+TEST_F(RunOutputsTest, TheFeedIsPartOfTheWebSet) {
+  MakeBoard(kSettings);
+  const std::string feedLink = "<link rel=\"alternate\" type=\"application/atom+xml\"";
+  const struct {
+    std::string atom;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {dir_.Path("feed.xml"),
+       {".qz-manifest", "dir-000.html", "dir-001.html", "index.html", "new.atom", "new.html", "search-1.js",
+        "search.html"}},
+      {Web() + "/new.atom",
+       {".qz-manifest", "dir-000.html", "dir-001.html", "index.html", "new.atom", "new.html", "search-1.js",
+        "search.html"}},
+      {Web() + "/files.atom",
+       {".qz-manifest", "dir-000.html", "dir-001.html", "files.atom", "index.html", "new.atom", "new.html",
+        "search-1.js", "search.html"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.atom);
+    const Outcome out = RunWith({"--html", Web(), "--atom", c.atom, "--new-days", "36500"});
+    ASSERT_EQ(out.run.exitCode, 0) << out.err;
+    EXPECT_EQ(out.warnings, 0) << out.err;
+    EXPECT_EQ(Entries(Web()), c.entries);
+    const std::string feed = dir_.Read("web/new.atom");
+    EXPECT_EQ(Count(feed, "<entry>"), 2);
+    EXPECT_EQ(dir_.Read(c.atom.substr(dir_.path.size() + 1)), feed);
+    for (const char* page : {"index.html", "dir-000.html", "dir-001.html", "new.html", "search.html"})
+      EXPECT_EQ(Count(dir_.Read(std::string("web/") + page), feedLink), 1) << page;
+    EXPECT_EQ(Count(dir_.Read("web/index.html"), "<li><a href=\"new.atom\">"), 1) << "the index links the feed";
+  }
+  ASSERT_EQ(RunWith({"--html", Web()}).run.exitCode, 0);
+  EXPECT_EQ(Count(dir_.Read("web/index.html"), feedLink), 0) << "no feed, no link";
 }
 
 }  // namespace

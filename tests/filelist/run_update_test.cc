@@ -87,6 +87,25 @@ TEST_F(RunUpdateTest, EntriesGetTheRunsDateTimeAndTheirFilesSize) {
   }
 }
 
+// The archive of --zip is complete before the update: its record gets its
+// real size and the run's date, and the archive's member is the FILELIST.
+TEST_F(RunUpdateTest, TheZippedFilelistsRecordGetsTheArchivesSize) {
+  now_ = {2026, 12, 31, 4, 15, 0};
+  MakeBoard(kBoard);
+  const RunResult run = Run({"--zip", "C:\\BBS\\FILELIST.ZIP", "VESKA.CFG"});
+  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const std::string zip = BoardFile("BBS/FILELIST.ZIP");
+  ASSERT_GT(zip.size(), 100u);
+  EXPECT_EQ(zip.substr(0, 4), "PK\x03\x04");
+  EXPECT_EQ(zip.substr(30, 12), "FILELIST.TXT");
+  const FildirRecord r = ReadFildirRecord(Record(Fildir(), 1));
+  EXPECT_EQ(r.FileSize, static_cast<int32_t>(zip.size()));
+  EXPECT_EQ(r.Year, 26);
+  EXPECT_EQ(r.Month, 12);
+  EXPECT_EQ(r.Day, 31);
+  EXPECT_EQ(ReadFildirRecord(Record(Fildir(), 0)).FileSize, static_cast<int32_t>(Filelist().size()));
+}
+
 // Held by another program, behind another user's link, or not a regular
 // file: the record keeps its size, and the cause goes to standard error.
 TEST_F(RunUpdateTest, AFileThatCannotBeOpenedKeepsItsSize) {

@@ -37,8 +37,17 @@ class RunWaysTest : public RunFixture {
   RunResult RunWithRenditions() {
     const std::string out = dir_.Path("out");
     std::filesystem::create_directories(out);
-    return Run({"--html", out + "/web", "--html-page", "50", "--json", out + "/files.json", "--utf8",
-                out + "/filelist.txt", "--new-list", out + "/NEWFILES.TXT", "--new-days", "4000", "VESKA.CFG"});
+    return Run({"--html",         out + "/web",
+                "--html-page",    "50",
+                "--json",         out + "/files.json",
+                "--utf8",         out + "/filelist.txt",
+                "--new-list",     out + "/NEWFILES.TXT",
+                "--new-days",     "4000",
+                "--zip",          out + "/FILELIST.ZIP",
+                "--atom",         out + "/new.xml",
+                "--atom-entries", "1000",
+                "--site-url",     "https://bbs.example.org/files/",
+                "VESKA.CFG"});
   }
 
   // Each board in each setting, listed every way, against its one-thread run.
@@ -81,6 +90,9 @@ void RunWaysTest::ExpectAlikeEveryWay(int records, int dirs, const std::vector<s
         expectedRenditions = renditions;
         ASSERT_GT(ListedNames(expectedFilelist).size(), static_cast<size_t>(records / 2));
         ASSERT_GT(renditions.size(), 4u);
+        for (const char* name : {"FILELIST.ZIP", "new.xml", "web/new.atom", "NEWFILES.TXT", "files.json"})
+          EXPECT_EQ(renditions.count(name), 1u) << name;
+        EXPECT_GT(renditions.at("new.xml").size(), 10000u) << "the feed holds entries";
         continue;
       }
       EXPECT_TRUE(expectedFilelist == filelist) << FirstDifference(expectedFilelist, filelist);

@@ -7,15 +7,16 @@
 // Every path of the board is set to a file in the fuzz folder, so that the
 // run reads and writes nowhere else.
 //
-// Every rendition is written too: web pages, JSON, the FILELIST in UTF-8
-// and the new-files list.
+// Every rendition is written too: web pages, JSON, the FILELIST in UTF-8,
+// the new-files list, the ZIP archive and the Atom feed.
 //
 // Properties: the run ends with 0 and a complete FILELIST, or stops with 1,
 // 100 or 101 leaving no FILELIST (the previous one would stay) and no
 // temporary file behind; FILDIR keeps its size and only the date, time and
 // size bytes (115 to 124) of its records may change. A complete run has a
-// whole web folder, a JSON object, the UTF-8 text of its FILELIST and a
-// new-files list; a stopped one leaves none of the files.
+// whole web folder, a JSON object, the UTF-8 text of its FILELIST, a
+// new-files list, a ZIP archive holding its FILELIST and an Atom feed (also
+// in the web folder); a stopped one leaves none of the files.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -103,6 +104,9 @@ int RunVeska() {
                                    "--utf8",       FuzzPath("UTF8.TXT"),
                                    "--new-list",   FuzzPath("NEW.TXT"),
                                    "--new-days",   "400",
+                                   "--zip",        FuzzPath("FILELIST.ZIP"),
+                                   "--atom",       FuzzPath("NEW.ATOM"),
+                                   "--site-url",   "https://bbs.example.org/files/",
                                    "C:\\VESKA.CFG"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -170,7 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFuzzFile("LOGO.TXT", filfat);
   RemoveFuzzFile("FILELIST.TXT");
   RemoveFuzzFile("FILDIR.BAK");
-  for (const char* rendition : {"BOARD.JSON", "UTF8.TXT", "NEW.TXT"}) RemoveFuzzFile(rendition);
+  for (const char* rendition : {"BOARD.JSON", "UTF8.TXT", "NEW.TXT", "FILELIST.ZIP", "NEW.ATOM"})
+    RemoveFuzzFile(rendition);
 
   const int code = RunVeska();
   FuzzCheck(code == 0 || code == 1 || code == 100 || code == 101, "exit code other than 0, 1, 100, 101");
@@ -189,9 +194,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck(index.ends_with("</html>\n"), "a completed run without a whole index.html");
     const std::string newList = ReadHostFile(FuzzPath("NEW.TXT"));
     FuzzCheck(newList.ends_with("\r\n"), "a completed run without a whole new-files list");
+    // The archive: its first member is the FILELIST, its size in the local
+    // header, the end record last (its comment after it).
+    const std::string zip = ReadHostFile(FuzzPath("FILELIST.ZIP"));
+    const auto* z = reinterpret_cast<const uint8_t*>(zip.data());
+    FuzzCheck(zip.size() > 52 && zip.compare(0, 4, "PK\x03\x04") == 0 && zip.compare(30, 12, "FILELIST.TXT") == 0 &&
+                  static_cast<uint32_t>(ReadS32(z, 22)) == filelist.size() &&
+                  zip.find("PK\x05\x06") != std::string::npos,
+              "a completed run without a whole ZIP archive of its FILELIST");
+    const std::string feed = ReadHostFile(FuzzPath("NEW.ATOM"));
+    FuzzCheck(feed.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed ") && feed.ends_with("</feed>\n"),
+              "a completed run without a whole Atom feed");
+    FuzzCheck(ReadHostFile(FuzzPath("WEB/new.atom")) == feed, "the web set's feed is not the Atom feed");
   } else {
     FuzzCheck(!FileThere(FuzzPath("FILELIST.TXT")), "a stopped run left a FILELIST");
-    for (const char* rendition : {"BOARD.JSON", "UTF8.TXT", "NEW.TXT"})
+    for (const char* rendition : {"BOARD.JSON", "UTF8.TXT", "NEW.TXT", "FILELIST.ZIP", "NEW.ATOM"})
       FuzzCheck(!FileThere(FuzzPath(rendition)), "a stopped run left a rendition");
   }
   const std::string backup = ReadHostFile(FuzzPath("FILDIR.BAK"));

@@ -318,10 +318,10 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
   if (!BeginHtml(*html, folder, context.options.htmlPageSize, reason))
     return "cannot write the web pages into " + folder + ": " + reason;
   html->setFiles = context.webSet;
-  const bool feed = WebSetFilePromised(*context.webSet, kWebSetFeedName);
-  out.head = [html, feed](const RunFacts& facts) {
+  // The other outputs are opened by now: the feed, when one is promised.
+  out.head = [html](const RunFacts& facts) {
     SetHtmlFacts(*html, facts);
-    if (feed) html->facts.webFeed = kWebSetFeedName;
+    if (WebSetFilePromised(*html->setFiles, kWebSetFeedName)) html->facts.webFeed = kWebSetFeedName;
   };
   out.take = [html](const SectionInfo& section, SinkPart part, Rendered& text) { Take(*html, section, part, text); };
   out.finish = [html, folder] {

@@ -12,7 +12,12 @@ WebSetFile* Find(WebSetFiles& set, const std::string& name) {
 
 void PromiseWebSetFile(WebSetFiles& set, const std::string& name) {
   const std::lock_guard<std::mutex> held(set.lock);
-  if (Find(set, name) == nullptr) set.files.push_back({name, "", false, false});
+  if (Find(set, name) == nullptr) set.files.push_back({name, "", false, false, false});
+}
+
+void AnnounceWebSetFile(WebSetFiles& set, const std::string& name) {
+  const std::lock_guard<std::mutex> held(set.lock);
+  if (Find(set, name) == nullptr) set.files.push_back({name, "", true, false, true});
 }
 
 bool WebSetFilePromised(WebSetFiles& set, const std::string& name) {
@@ -51,6 +56,6 @@ std::vector<WebSetFile> AwaitWebSetFiles(WebSetFiles& set) {
   });
   std::vector<WebSetFile> delivered;
   for (WebSetFile& file : set.files)
-    if (file.delivered) delivered.push_back(std::move(file));
+    if (file.delivered && !file.placed) delivered.push_back(std::move(file));
   return delivered;
 }

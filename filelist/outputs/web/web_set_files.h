@@ -18,6 +18,7 @@ struct WebSetFile {
   std::string bytes;
   bool delivered = false;
   bool withdrawn = false;
+  bool placed = false;  // written into the set by its output itself
 };
 
 struct WebSetFiles {
@@ -27,11 +28,13 @@ struct WebSetFiles {
 };
 
 void PromiseWebSetFile(WebSetFiles& set, const std::string& name);
+// A file its output writes into the new set itself: only named.
+void AnnounceWebSetFile(WebSetFiles& set, const std::string& name);
 bool WebSetFilePromised(WebSetFiles& set, const std::string& name);
 void DeliverWebSetFile(WebSetFiles& set, const std::string& name, std::string bytes);
 void WithdrawWebSetFile(WebSetFiles& set, const std::string& name);
 // Waits until every promised file is delivered or withdrawn; the ones
-// delivered.
+// delivered, to be written into the set.
 std::vector<WebSetFile> AwaitWebSetFiles(WebSetFiles& set);
 
 // Withdraws the promise when it goes out of scope without a delivery (an
