@@ -180,6 +180,15 @@ void AtomCollectDirectory(AtomCollector& c, unsigned dir, const Text& name) {
   if (c.links) ClearRowAnchors(c.anchors);
 }
 
+void AtomCountFile(AtomCollector& c, std::string_view name) {
+  if (c.links) {
+    c.scratch.clear();
+    AppendRowAnchorBase(c.scratch, name);
+    NextRowAnchorNumber(c.anchors, c.scratch);
+  }
+  ++c.rows;
+}
+
 void AtomCollectFile(AtomCollector& c, std::string_view name, std::string_view description, uint8_t day, uint8_t month,
                      uint8_t year) {
   std::string anchor;
@@ -264,13 +273,14 @@ std::string AtomFeed(const AtomFeedFacts& facts, const std::vector<AtomEntry>& e
   return out;
 }
 
-// The output row. Its render function gives every record's name,
-// description and date bytes, each text after its length byte; the take,
-// in the listing's order, counts every file's row on the web pages and
-// keeps the newest of those the feed may hold (by the date the FILELIST
-// line shows, which the packed dates of the new-file rule do not give for
-// a cut-off before 1980).
+// The output row. Its render function gives, for every record, its name
+// (its row is counted on the web pages) and, for a file that may be in the
+// feed (by the date its FILELIST line shows), its description and date
+// bytes: a flag byte, then each text after its length byte. The take, in
+// the listing's order, keeps the newest.
 namespace {
+
+constexpr char kMayBeNew = 1;
 
 void AppendShort(Text& out, std::string_view text) {
   const size_t n = std::min<size_t>(text.size(), 255);
@@ -278,10 +288,35 @@ void AppendShort(Text& out, std::string_view text) {
   out.append(text.data(), n);
 }
 
-void RenderRecords(const RenderRules&, const ListedRecord* records, size_t count, Rendered& out) {
+// The dates the feed may take, by the day a file line shows.
+struct Window {
+  CalendarDate from, to;
+  bool fromDayIn = false;
+};
+
+Window WindowOf(const RenderRules& rules) {
+  const LocalDateTime& now = rules.created;
+  Window w;
+  w.to = {now.year, now.month, now.day};
+  w.from = AddDays(w.to, -rules.newDays);
+  w.fromDayIn = AtomDateWanted(w.from, now, rules.newDays);
+  return w;
+}
+
+bool MayBeNew(const ListedRecord& r, const Window& w) {
+  const CalendarDate date = FileLineDate(r.day, r.month, r.year);
+  if (Key(date) > Key(w.to) || Key(date) < Key(w.from)) return false;
+  return Key(date) != Key(w.from) || w.fromDayIn;
+}
+
+void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  const Window window = WindowOf(rules);
   for (size_t i = 0; i < count; ++i) {
     const ListedRecord& r = records[i];
+    const bool mayBeNew = MayBeNew(r, window);
+    out.text += mayBeNew ? kMayBeNew : '\0';
     AppendShort(out.text, r.name);
+    if (!mayBeNew) continue;
     AppendShort(out.text, r.description);
     out.text += static_cast<char>(r.day);
     out.text += static_cast<char>(r.month);
@@ -298,8 +333,13 @@ std::string_view ShortAt(const Text& text, size_t& at) {
 }
 
 void TakeRecords(AtomCollector& c, const Text& text) {
-  for (size_t at = 0; at + 5 <= text.size();) {
+  for (size_t at = 0; at + 2 <= text.size();) {
+    const bool mayBeNew = text[at++] == kMayBeNew;
     const std::string_view name = ShortAt(text, at);
+    if (!mayBeNew) {
+      AtomCountFile(c, name);
+      continue;
+    }
     const std::string_view description = ShortAt(text, at);
     const auto day = static_cast<uint8_t>(text[at]), month = static_cast<uint8_t>(text[at + 1]),
                year = static_cast<uint8_t>(text[at + 2]);
@@ -398,7 +438,7 @@ const OutputRow kAtomOutput = {
     .end = nullptr,
     .from = nullptr,
     .convert = nullptr,
-    .bytesPerRecord = 56,
+    .bytesPerRecord = 16,
     .ownThread = true,
     .countsNewFiles = false,
     .holdsFiles = false,

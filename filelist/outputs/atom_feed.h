@@ -75,9 +75,13 @@ struct AtomCollector {
   int64_t rows = 0;  // the directory's files so far
   RowAnchors anchors;
   uint64_t order = 0;
+  std::string scratch;  // a row's base anchor
 };
 void StartAtomCollector(AtomCollector& collector, const LocalDateTime& now, int days, size_t limit, bool links);
 void AtomCollectDirectory(AtomCollector& collector, unsigned dir, const Text& name);
+// A listed file of the directory that cannot be in the feed: its row is
+// counted.
+void AtomCountFile(AtomCollector& collector, std::string_view name);
 // The next listed file of the directory, its date as stored.
 void AtomCollectFile(AtomCollector& collector, std::string_view name, std::string_view description, uint8_t day,
                      uint8_t month, uint8_t year);

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "filelist/board/file_dates.h"
+#include "filelist/outputs/file_line.h"
 #include "filelist/outputs/filelist_head.h"
-#include "filelist/outputs/filelist_output.h"
-#include "filelist/outputs/new_files.h"
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/rendition_file.h"
 #include "shared/bytes.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr size_t kSpoolPiece = 1 << 20;
+constexpr size_t kSpoolPiece = 1 << 16;
 
 std::string_view LastName(std::string_view path) {
   const size_t cut = path.find_last_of("\\/:");
@@ -210,6 +210,8 @@ bool FinishFilelistZip(FilelistZip& out, std::string_view comment) {
 namespace {
 
 constexpr size_t kPieceLength = 4;
+// The deflate is slower than the loop: a short queue keeps it busy.
+constexpr size_t kZipLaneBytesAhead = 1u << 20;
 
 // Renders into out.text behind a length, put in once the text is there.
 template <typename Render>
@@ -220,30 +222,31 @@ void Piece(Rendered& out, Render render) {
   WriteS32(reinterpret_cast<uint8_t*>(out.text.data()), at, static_cast<int32_t>(out.text.size() - at - kPieceLength));
 }
 
+// A section's header block: the FILELIST's, and the new-files list's with
+// the figures of its new files.
 void RenderBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
-  Rendered part;
+  Piece(out, [&] { AppendCrLfLines(out.text, SectionHeaderLines(rules.extended, *section.name, *section.stats)); });
   Piece(out, [&] {
-    RenderFilelistBegin(rules, section, part);
-    out.text += part.text;
-  });
-  ClearRendered(part);
-  Piece(out, [&] {
-    if (rules.newCounted) RenderNewFilesBegin(rules, section, part);
-    out.text += part.text;
+    if (rules.newCounted)
+      AppendCrLfLines(out.text, SectionHeaderLines(rules.extended, *section.name, *section.newStats));
   });
 }
 
+// The file lines as the FILELIST has them, and those of the new files.
 void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
-  thread_local Rendered part;
-  ClearRendered(part);
   Piece(out, [&] {
-    RenderFilelistRecords(rules, records, count, part);
-    out.text += part.text;
+    for (size_t i = 0; i < count; ++i) {
+      AppendFileLine(records[i], rules.publicConf, out.text);
+      out.text.append("\r\n", 2);
+    }
   });
-  ClearRendered(part);
   Piece(out, [&] {
-    if (rules.newCounted) RenderNewFilesRecords(rules, records, count, part);
-    out.text += part.text;
+    if (!rules.newCounted) return;
+    for (size_t i = 0; i < count; ++i) {
+      if (!IsNewFileDated(records[i].day, records[i].month, records[i].year, rules.newCutOff)) continue;
+      AppendFileLine(records[i], rules.publicConf, out.text);
+      out.text.append("\r\n", 2);
+    }
   });
   out.rows += count;
 }
@@ -333,4 +336,5 @@ const OutputRow kZipOutput = {
     .ownThread = true,
     .countsNewFiles = false,
     .holdsFiles = false,
+    .laneBytesAhead = kZipLaneBytesAhead,
 };

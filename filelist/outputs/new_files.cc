@@ -4,8 +4,6 @@
 // headers count only what it lists; its totals block is the whole file
 // database's, as in the FILELIST. An output row (kNewFilesOutput) made of
 // the FILELIST's renderers.
-#include "filelist/outputs/new_files.h"
-
 #include <memory>
 
 #include "filelist/board/file_dates.h"
@@ -13,20 +11,6 @@
 #include "filelist/outputs/filelist_head.h"
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/rendition_file.h"
-
-// The header counts the directory's new files.
-void RenderNewFilesBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
-  AppendCrLfLines(out.text, SectionHeaderLines(rules.extended, *section.name, *section.newStats));
-}
-
-void RenderNewFilesRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
-  for (size_t i = 0; i < count; ++i) {
-    if (!IsNewFileDated(records[i].day, records[i].month, records[i].year, rules.newCutOff)) continue;
-    AppendFileLine(records[i], rules.publicConf, out.text);
-    out.text.append("\r\n", 2);
-    ++out.rows;
-  }
-}
 
 namespace {
 
@@ -36,6 +20,20 @@ struct NewFilesList {
   bool extended = false;
   Text header;  // the section's header, written before its first new file
 };
+
+// The header counts the directory's new files.
+void RenderBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
+  AppendCrLfLines(out.text, SectionHeaderLines(rules.extended, *section.name, *section.newStats));
+}
+
+void RenderRecords(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
+  for (size_t i = 0; i < count; ++i) {
+    if (!IsNewFileDated(records[i].day, records[i].month, records[i].year, rules.newCutOff)) continue;
+    AppendFileLine(records[i], rules.publicConf, out.text);
+    out.text.append("\r\n", 2);
+    ++out.rows;
+  }
+}
 
 void Take(NewFilesList& list, SinkPart part, Rendered& text) {
   if (part == SinkPart::kBegin) list.header = std::move(text.text);
@@ -80,8 +78,8 @@ const OutputRow kNewFilesOutput = {
           return CheckRenditionTarget("New files go to      : ", "cannot create new-files list",
                                       context.options.newList);
         },
-    .begin = RenderNewFilesBegin,
-    .records = RenderNewFilesRecords,
+    .begin = RenderBegin,
+    .records = RenderRecords,
     .end = nullptr,
     .from = nullptr,
     .convert = nullptr,

@@ -65,6 +65,8 @@ struct RenderRules {
   bool newMarks = false;     // --new-days given
   NewFilesWindow newCutOff;  // a file dated within it is new
   bool newCounted = false;   // the run counts new files: newCutOff holds
+  LocalDateTime created{};   // the run's time of creation
+  int newDays = 7;           // --new-days
 };
 
 // The facts of a listed record as the web pages and the JSON show them.
@@ -134,4 +136,8 @@ struct OutputRow {
   // A folder of files: opened before the other outputs (which it may
   // hold, see place) and finished after them.
   bool holdsFiles;
+  // At most about this many bytes wait on its lane; 0: kLaneBytesAhead. An
+  // output slower than the loop (the archive's deflate) keeps the queue
+  // full, so it is given a short one.
+  size_t laneBytesAhead = 0;
 };

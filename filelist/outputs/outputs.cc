@@ -144,7 +144,8 @@ void StartOutputs(Outputs& outputs, const RenderRules& rules, const RunFacts& fa
   outputs.rules = rules;
   outputs.facts = facts;
   for (Output& output : outputs.list) {
-    if (output.row->ownThread && WorkerThreads() > 1) output.lane = StartLane(kLaneBytesAhead);
+    const size_t ahead = output.row->laneBytesAhead != 0 ? output.row->laneBytesAhead : kLaneBytesAhead;
+    if (output.row->ownThread && WorkerThreads() > 1) output.lane = StartLane(ahead);
     if (!output.lane) {
       output.open.head(outputs.facts);
       continue;

@@ -187,8 +187,13 @@ PassInputs PassInputsOf(const RunState& run) {
 }
 
 RenderRules RenderRulesOf(const RunState& run) {
-  return {run.Config.ExtendedAscii != 0, run.Rules.PublicConf, NewMarksAsked(run.Options), run.NewCutOff,
-          run.CountNewFiles};
+  return {run.Config.ExtendedAscii != 0,
+          run.Rules.PublicConf,
+          NewMarksAsked(run.Options),
+          run.NewCutOff,
+          run.CountNewFiles,
+          run.CreatedAt,
+          run.Options.newDaysCount};
 }
 
 void UpdateOwnEntries(RunState& run, const FilelistEntryList& entries) {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "filelist/board/file_dates.h"
 #include "filelist/board/selection.h"
 #include "filelist/loop/section_writer.h"
-#include "filelist/outputs/new_files.h"
 #include "filelist/run/veska_options.h"
 #include "shared/clock.h"
 #include "shared/config_record.h"

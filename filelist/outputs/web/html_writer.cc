@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "filelist/outputs/new_files.h"
+#include "filelist/board/file_dates.h"
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/web/html_pages.h"
 #include "filelist/outputs/web/search_page.h"
