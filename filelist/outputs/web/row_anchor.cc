@@ -39,28 +39,20 @@ size_t SlotOf(const RowAnchors& anchors, uint64_t key) {
 void Grow(RowAnchors& anchors) {
   const size_t slots = anchors.keys.empty() ? kInitialSlots : anchors.keys.size() * 2;
   std::vector<uint64_t> oldKeys(slots, 0);
-  std::vector<uint32_t> oldNexts(slots, 0);
   oldKeys.swap(anchors.keys);
-  oldNexts.swap(anchors.nexts);
-  for (size_t i = 0; i < oldKeys.size(); ++i) {
-    if (oldKeys[i] == 0) continue;
-    const size_t slot = SlotOf(anchors, oldKeys[i]);
-    anchors.keys[slot] = oldKeys[i];
-    anchors.nexts[slot] = oldNexts[i];
-  }
+  for (const uint64_t key : oldKeys)
+    if (key != 0) anchors.keys[SlotOf(anchors, key)] = key;
 }
 
-// The slot of key, made when it is not there yet; taken tells which.
-size_t Take(RowAnchors& anchors, uint64_t key, bool& taken) {
-  if ((anchors.used + 1) * 2 > anchors.keys.size()) Grow(anchors);
+// Whether key was there already; it is from now on. The table is kept at
+// most three quarters full.
+bool Taken(RowAnchors& anchors, uint64_t key) {
+  if ((anchors.used + 1) * 4 > anchors.keys.size() * 3) Grow(anchors);
   const size_t slot = SlotOf(anchors, key);
-  taken = anchors.keys[slot] == key;
-  if (!taken) {
-    anchors.keys[slot] = key;
-    anchors.nexts[slot] = 2;
-    ++anchors.used;
-  }
-  return slot;
+  if (anchors.keys[slot] == key) return true;
+  anchors.keys[slot] = key;
+  ++anchors.used;
+  return false;
 }
 
 }  // namespace
@@ -81,23 +73,17 @@ void AppendRowAnchorBase(std::string& out, std::string_view fileName) {
 }
 
 uint32_t NextRowAnchorNumber(RowAnchors& anchors, std::string_view base) {
-  bool taken = false;
   const uint64_t baseKey = AnchorHash(base);
-  const size_t slot = Take(anchors, baseKey, taken);
-  if (!taken) return 0;
+  if (!Taken(anchors, baseKey)) return 0;
+  uint32_t& next = anchors.nextNumbers.try_emplace(baseKey, 2).first->second;
   std::string numbered(base);
   numbered += '-';
-  uint32_t number = anchors.nexts[slot];
-  for (;; ++number) {
+  for (;; ++next) {
     numbered.resize(base.size() + 1);
-    numbered += std::to_string(number);
-    bool numberTaken = false;
-    Take(anchors, AnchorHash(numbered), numberTaken);
-    if (!numberTaken) break;
+    numbered += std::to_string(next);
+    if (!Taken(anchors, AnchorHash(numbered))) break;
   }
-  // The table may have grown: the base's slot is looked up again.
-  anchors.nexts[Take(anchors, baseKey, taken)] = number + 1;
-  return number;
+  return next++;
 }
 
 void AppendNextRowAnchor(RowAnchors& anchors, std::string_view fileName, std::string& out) {
@@ -110,12 +96,11 @@ void AppendNextRowAnchor(RowAnchors& anchors, std::string_view fileName, std::st
 }
 
 void ClearRowAnchors(RowAnchors& anchors) {
-  if (anchors.keys.size() > kKeptSlots) {
+  if (anchors.keys.size() > kKeptSlots)
     anchors.keys = {};
-    anchors.nexts = {};
-  } else {
+  else
     std::fill(anchors.keys.begin(), anchors.keys.end(), 0);
-  }
+  anchors.nextNumbers.clear();
   anchors.used = 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // "f-" and the escaped name.
@@ -18,9 +19,10 @@ void AppendRowAnchorBase(std::string& out, std::string_view fileName);
 // text: two different anchors of one hash would only make the later one
 // take a number it did not need, never give one id twice.
 struct RowAnchors {
-  std::vector<uint64_t> keys;   // 0 = a free slot
-  std::vector<uint32_t> nexts;  // for a name's own anchor: the number its next repeat tries first
+  std::vector<uint64_t> keys;  // 0 = a free slot
   size_t used = 0;
+  // Of a base anchor met more than once: the number its next repeat tries first.
+  std::unordered_map<uint64_t, uint32_t> nextNumbers;
 };
 
 // The next row's anchor in the directory, appended to out.
