@@ -58,14 +58,16 @@ function show(d,name,p,anchor,e){var r=body.insertRow();
 link(cell(r),page(d,1),name);link(cell(r),page(d,p)+'#'+anchor,e[0]);
 var c=cell(r),tm=document.createElement('time');tm.setAttribute('datetime',iso(e[2]));tm.textContent=iso(e[2]);c.appendChild(tm);
 cell(r,human(e[3])).setAttribute('data-bytes',e[3]);cell(r,grouped(e[4]));cell(r,e[1]);}
+function anchor(m,base){if(!m.u[base]){m.u[base]=1;return base;}
+var n=m.n[base]||2;while(m.u[base+'-'+n])n++;m.u[base+'-'+n]=1;m.n[base]=n+1;return base+'-'+n;}
 function tell(done){status.textContent=(found===0?'No file':found===1?'1 file':grouped(found)+' files')+
 ' found'+(found>limit?', the first '+grouped(limit)+' shown':'')+(done?'.':' so far\u2026');}
 window.qzSearchPart=function(n,groups){if(n!==part)return;
-groups.forEach(function(g){var d=g[0],list=g[3],seen=dups[d]||(dups[d]={});
-for(var i=0;i<list.length;i++){var e=list[i],base=e[5]||'f-'+e[0],k=seen[base]=(seen[base]||0)+1;
+groups.forEach(function(g){var d=g[0],list=g[3],m=dups[d]||(dups[d]={u:{},n:{}});
+for(var i=0;i<list.length;i++){var e=list[i],a=anchor(m,e[5]||'f-'+e[0]);
 var h=(e[0]+' '+e[1]).toLowerCase(),ok=true;
 for(var w=0;w<words.length&&ok;w++)ok=h.indexOf(words[w])>=0;
-if(ok&&++found<=limit)show(d,g[1],Math.floor((g[2]+i)/size)+1,k>1?base+'-'+k:base,e);}});
+if(ok&&++found<=limit)show(d,g[1],Math.floor((g[2]+i)/size)+1,a,e);}});
 next();};
 function next(){part++;t.hidden=found===0;if(part>parts){tell(true);return;}tell(false);
 var s=document.createElement('script');s.src='search-'+part+'.js';

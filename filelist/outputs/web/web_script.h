@@ -16,5 +16,6 @@ extern const char kPageScript[];
 // results' table, the directories' page size in data-page-size) one after
 // the other as <script> elements, which a browser
 // runs over file:// as over HTTP, and lists the files whose name and
-// description hold every word, linked to their rows.
+// description hold every word, linked to their rows: each row's anchor
+// numbered as the pages number a name met again in its directory.
 extern const char kSearchScript[];
