@@ -9,6 +9,7 @@
 #include "filelist/board/chain_index.h"
 #include "filelist/board/counters.h"
 #include "filelist/board/dir_visits.h"
+#include "filelist/board/file_dates.h"
 #include "filelist/board/selection.h"
 #include "shared/text.h"
 
@@ -41,7 +42,7 @@ struct PassInputs {
   DirVisits visits;             // the chains the loop will take
   bool extendedLayout = false;  // the busy stop's wording follows it
   bool countNewFiles = false;   // and new from this packed file date on:
-  int32_t newCutOff = 0;
+  NewFilesWindow newCutOff;
   bool findOwnEntries = false;  // the records named like the FILELIST:
   Text filelistBaseName;
 };

@@ -1,5 +1,7 @@
 #include "filelist/outputs/file_line.h"
 
+#include "filelist/board/file_dates.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -20,28 +22,12 @@ char* PutDateOfDayNumber(char* at, uint16_t dayNumber) {
     std::memcpy(at, "  /  /  ", 8);
     return at + 8;
   }
-  int32_t day, month, year;
-  if (dayNumber <= 58) {
-    day = dayNumber <= 30 ? dayNumber + 1 : dayNumber - 30;
-    month = dayNumber <= 30 ? 1 : 2;
-    year = 1900;
-  } else {
-    const int32_t c = 4 * static_cast<int32_t>(dayNumber) - 233;
-    year = c / 1461 + 1900;
-    const int32_t r = (c % 1461) / 4 * 5 + 2;
-    month = r / 153;
-    day = (r % 153) / 5 + 1;
-    if (month < 10) {
-      month += 3;
-    } else {
-      month -= 9;
-      year += 1;
-    }
-  }
+  const DayOfCount date = DateOfDayNumber(dayNumber);
+  const int32_t year = date.year;
   const int32_t shortYear = year >= 2000 ? year - 2000 : year >= 1901 ? year - 1900 : year % 100;
-  at = PutTwoDigits(at, static_cast<unsigned>(day));
+  at = PutTwoDigits(at, static_cast<unsigned>(date.day));
   *at++ = '/';
-  at = PutTwoDigits(at, static_cast<unsigned>(month));
+  at = PutTwoDigits(at, static_cast<unsigned>(date.month));
   *at++ = '/';
   return PutTwoDigits(at, static_cast<unsigned>(shortYear));
 }
@@ -57,13 +43,7 @@ char* PutDateColumn(char* at, const ListedRecord& f) {
     std::memcpy(at, shown.data(), shown.size());
     return at + shown.size();
   }
-  const int32_t shortYear = f.year % 100;
-  const int32_t year = shortYear < 78 ? shortYear + 2000 : shortYear + 1900;
-  const int32_t month = f.month, day = f.day;
-  const int32_t m = month > 2 ? month - 3 : month + 9;
-  const int32_t y = month > 2 ? year : year - 1;
-  const int32_t count = (y - 1900) * 1461 / 4 + (m * 153 + 2) / 5 + day + 58;
-  return PutDateOfDayNumber(at, static_cast<uint16_t>(count & 0xFFFF));
+  return PutDateOfDayNumber(at, FileLineDayNumber(f.day, f.month, f.year));
 }
 
 // Format_Real (size / 1024, width 5, no decimals), ">10Mb" when it does not

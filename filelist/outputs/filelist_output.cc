@@ -3,6 +3,8 @@
 // line per record in each section (CR LF after each line), its tail. The
 // UTF-8 text is its text converted; the new-files list is built from its
 // line builders.
+#include "filelist/outputs/filelist_output.h"
+
 #include <memory>
 
 #include "filelist/outputs/file_line.h"
@@ -73,6 +75,8 @@ bool CheckFilelist(const OutputContext& context) {
   return false;
 }
 
+}  // namespace
+
 void RenderFilelistBegin(const RenderRules& rules, const SectionInfo& section, Rendered& out) {
   AppendCrLfLines(out.text, SectionHeaderLines(rules.extended, *section.name, *section.stats));
 }
@@ -85,7 +89,7 @@ void RenderFilelistRecords(const RenderRules& rules, const ListedRecord* records
   out.rows += count;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 const OutputRow kFilelistOutput = {
     .name = "FILELIST",

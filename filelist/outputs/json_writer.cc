@@ -89,6 +89,7 @@ void AppendJsonEntry(std::string& out, const ListedFile& file) {
   out += ",\"description\":";
   AppendJsonString(out, file.description);
   out += file.privateFile ? ",\"private\":true" : ",\"private\":false";
+  out += file.marked ? ",\"marked\":true" : ",\"marked\":false";
   out += file.isNew ? ",\"new\":true}" : ",\"new\":false}";
 }
 

@@ -36,10 +36,14 @@ enum class SinkPart : uint8_t { kBegin, kRecords, kEnd };
 // A text as a render function made it: rows counts what it holds (file
 // lines, table rows, entries); rowEnds, filled by renderers whose output
 // splits a section between rows (the web pages), where each row ends.
+// side: a second text beside the rows, for an output that makes two of the
+// same records (the web pages: the search index's entries and the newest
+// files, web_extras.h).
 struct Rendered {
   Text text;
   size_t rows = 0;
   std::vector<uint32_t> rowEnds;
+  Text side;
   // Filled by renderers whose rows carry an anchor (the web pages): where
   // each row's anchor ends, for the number a name met again gets there.
   std::vector<uint32_t> anchorEnds;
@@ -50,6 +54,7 @@ inline void ClearRendered(Rendered& r) {
   r.text.clear();
   r.rows = 0;
   r.rowEnds.clear();
+  r.side.clear();
   r.anchorEnds.clear();
 }
 
@@ -57,11 +62,11 @@ inline void ClearRendered(Rendered& r) {
 struct RenderRules {
   bool extended = false;  // the FILELIST's layout
   uint16_t publicConf = 0;
-  bool newMarks = false;    // --new-days given
-  int32_t newCutOff = 0;    // a file dated no earlier is new
-  bool newCounted = false;  // the run counts new files: newCutOff holds
-  LocalDateTime created{};  // the run's time of creation
-  int newDays = 7;          // --new-days
+  bool newMarks = false;     // --new-days given
+  NewFilesWindow newCutOff;  // a file dated within it is new
+  bool newCounted = false;   // the run counts new files: newCutOff holds
+  LocalDateTime created{};   // the run's time of creation
+  int newDays = 7;           // --new-days
 };
 
 // The facts of a listed record as the web pages and the JSON show them.

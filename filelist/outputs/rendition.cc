@@ -34,8 +34,11 @@ void AppendNumber(std::string& out, int64_t n) {
 }
 
 std::string IsoDateTime(const LocalDateTime& m) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", m.year, m.month, m.day, m.hour, m.minute, m.second);
+  const int offset = UtcOffsetMinutes(m);
+  const int shown = offset < 0 ? -offset : offset;
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", m.year, m.month, m.day, m.hour, m.minute,
+                m.second, offset < 0 ? '-' : '+', shown / 60, shown % 60);
   return text;
 }
 
@@ -53,6 +56,7 @@ ListedFile ListedFileOf(const ListedRecord& record, const RenderRules& rules) {
   file.size = record.fileSize;
   file.downloads = record.downloads;
   file.privateFile = !IsPublicConference(record.confNumber, rules.publicConf);
+  file.marked = record.markWord != 0xFFFF;
   file.isNew = rules.newMarks && IsNewFileDated(record.day, record.month, record.year, rules.newCutOff);
   return file;
 }

@@ -29,7 +29,8 @@ struct ListedFile {
   int32_t size = 0;       // bytes
   int32_t downloads = 0;  // the full count
   bool privateFile = false;
-  bool isNew = false;  // within --new-days (never without it)
+  bool marked = false;  // a mark word other than FFFF: the file line's "I"
+  bool isNew = false;   // within --new-days (never without it)
 };
 
 enum class PrivacySetting : uint8_t { kPublic, kBoth, kPrivateOnly };
@@ -56,7 +57,7 @@ struct RunFacts {
 void AppendIsoDate(std::string& out, const CalendarDate& date);
 // A whole number in decimal.
 void AppendNumber(std::string& out, int64_t n);
-// The moment as YYYY-MM-DDTHH:MM:SS (local time).
+// The moment as YYYY-MM-DDTHH:MM:SS+hh:mm (local time and its offset from UTC).
 std::string IsoDateTime(const LocalDateTime& moment);
 // The sums over the summary's directories.
 Counters SummarySums(const std::vector<ListedDir>& summary);

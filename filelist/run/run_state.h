@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "filelist/board/file_dates.h"
 #include "filelist/board/selection.h"
 #include "filelist/loop/section_writer.h"
 #include "filelist/run/veska_options.h"
@@ -38,7 +39,7 @@ struct RunState {
   // The new files (--new-list, --new-days): dated no earlier than the
   // cut-off; the pass counts them per directory.
   bool CountNewFiles = false;
-  int32_t NewCutOff = 0;
+  NewFilesWindow NewCutOff;
 
   SharedFile Fildir;
 

@@ -3,19 +3,29 @@
 # directory page from file://. Its DOM (--dump-dom) must hold the rows of
 # the board's records in the FILELIST's order, the links between the pages,
 # and the hostile descriptions as text (no element made of them); a
-# screenshot of each page must not be blank.
+# screenshot of each page must not be blank. Then, driven through the
+# DevTools protocol (lib/web_checks.py) on the hostile board and on a
+# generated board of 100,000 records, over a local HTTP server on 127.0.0.1
+# and over file://: the search, sorting from the address, the phone width
+# and the newest files' pages against the new-files list.
 #   sh web_browser.sh BUILD_DIR SOURCE_DIR
-# Skipped (exit 77) when chromium is not installed: apt-get install chromium.
+# Skipped (exit 77) when chromium or python3-websocket is not installed:
+# apt-get install chromium python3-websocket.
 # WEB_SHOTS=FOLDER keeps the screenshots there.
 set -u
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
-if ! command -v chromium >/dev/null 2>&1; then
-  echo "SKIPPED: chromium is not installed; to run this test: apt-get install chromium"
+# The DevTools client: Debian's python3-websocket, for the system's python3
+# where the python3 on PATH is another one.
+py=python3
+python3 -c 'import websocket' 2>/dev/null || py=/usr/bin/python3
+if ! command -v chromium >/dev/null 2>&1 || ! "$py" -c 'import websocket' 2>/dev/null; then
+  echo "SKIPPED: chromium or python3-websocket is not installed; to run this test: apt-get install chromium python3-websocket"
   exit 77
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+server=
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 fails=0
 fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 
@@ -24,7 +34,8 @@ iconv -f UTF-8 -t CP437 "$source/tests/e2e/web/logo.txt" >"$work/logo.txt"
 eval "$("$build/qz-mkboard" "$work/board.txt" "$work/board")"
 # New: the files dated after 17 December 1995.
 days=$(python3 -c 'import datetime; print((datetime.date.today() - datetime.date(1995, 12, 17)).days)')
-(cd "$work/board" && "$build/qz-veska" --quiet --html "$work/web" --html-page 3 --new-days "$days" VESKA.CFG) >"$work/run.log" 2>&1 ||
+(cd "$work/board" && "$build/qz-veska" --quiet --html "$work/web" --html-page 3 --new-days "$days" \
+  --new-list "$work/new.txt" --json "$work/web/board.json" VESKA.CFG) >"$work/run.log" 2>&1 ||
   { cat "$work/run.log"; echo "FAIL: qz-veska"; exit 1; }
 
 flags="--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking --disable-component-update --disable-sync"
@@ -41,7 +52,6 @@ for page in index.html dir-000.html; do
   browse --window-size=1000,800 --screenshot="$work/$page.png" "file://$work/web/$page" >/dev/null ||
     fail "chromium --screenshot $page"
 done
-if [ -n "${WEB_SHOTS:-}" ]; then cp "$work/index.html.png" "$WEB_SHOTS/web-index.png"; cp "$work/dir-000.html.png" "$WEB_SHOTS/web-directory.png"; fi
 
 python3 - "$work" <<'PY' || fails=$((fails + 1))
 import sys, zlib, struct
@@ -101,7 +111,7 @@ if ('dir-000-2.html', 'next') not in first.links or ('dir-000-3.html', None) not
 if ('dir-000-2.html', 'prev') not in last.links or ('dir-000.html', None) not in last.links:
     problems.append(f'links of dir-000-3.html: {last.links}')
 index = dom('index.html')
-for href in ('dir-000.html', 'dir-001.html', 'dir-002.html'):
+for href in ('dir-000.html', 'dir-001.html', 'dir-002.html', 'new.html', 'board.json'):
     if (href, None) not in index.links: problems.append(f'the index does not link {href}')
 names = [r[0]['text'] for r in index.rows]
 if names != ['Utilities & tools', 'Games', "Bj¢rn's <b>corner</b>"]: problems.append(f'index rows {names}')
@@ -123,5 +133,25 @@ for page in ('index.html', 'dir-000.html'):
 for p in problems: print('FAIL:', p)
 sys.exit(1 if problems else 0)
 PY
+# A board of 100,000 records: the files of the last 30 days are new.
+"$build/qz-mkboard" --generate 100000 --dirs 256 "$work/big" >/dev/null || { echo "FAIL: qz-mkboard --generate"; exit 1; }
+(cd "$work/big" && QZ_DRIVE_C="$work/big" "$build/qz-veska" --quiet --html "$work/web100k" --new-days 30 \
+  --new-list "$work/new100k.txt" VESKA.CFG) >"$work/run100k.log" 2>&1 ||
+  { cat "$work/run100k.log"; echo "FAIL: qz-veska on 100,000 records"; exit 1; }
+# Both sets over HTTP from 127.0.0.1, the server bounded in time.
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+timeout 900 python3 -m http.server --bind 127.0.0.1 --directory "$work" "$port" >"$work/http.log" 2>&1 &
+server=$!
+python3 -c "
+import socket, sys, time
+for _ in range(100):
+    try: socket.create_connection(('127.0.0.1', $port), 1).close(); sys.exit(0)
+    except OSError: time.sleep(0.1)
+sys.exit(1)" || fail "the local HTTP server did not start"
+http=http://127.0.0.1:$port
+"$py" "$source/tests/e2e/lib/web_checks.py" "$work" "${WEB_SHOTS:--}" \
+  "hostile board|$work/web|$work/new.txt|$http/web/" "hostile board|$work/web|$work/new.txt|file://$work/web/" \
+  "100,000 records|$work/web100k|$work/new100k.txt|$http/web100k/" \
+  "100,000 records|$work/web100k|$work/new100k.txt|file://$work/web100k/" || fails=$((fails + 1))
 [ $fails = 0 ] || { echo "$fails failure(s)"; tail -n 20 "$work/chromium.log"; exit 1; }
-echo "browser: index and directory pages checked in chromium"
+echo "browser: index, directory, newest files and search checked in chromium, over HTTP and file://"

@@ -93,6 +93,7 @@ for at, d in zip(sections, data['directories']):
         if l[3:15].rstrip() != e['name'] or l[39:] != e['description'] or l[34:38].strip() != dl:
             problems.append(f'line {l!r} / entry {e}')
         if (l[2] == '*') != e['private']: problems.append(f'private mark of {e["name"]}')
+        if (l[1] == 'I') != e['marked']: problems.append(f'the mark word of {e["name"]}')
         if (l[27:32] == '>10Mb') != (e['size'] >= 10239386): problems.append(f'size of {e["name"]}: {l[27:32]}')
         dd, mm, yy = l[17:25].split('/')
         if e['date'][2:] != f'{yy}-{mm}-{dd}': problems.append(f'date of {e["name"]}: {l[17:25]} / {e["date"]}')

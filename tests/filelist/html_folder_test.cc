@@ -61,6 +61,8 @@ ListedFile File(int i, const std::string& description = "A file") {
   return f;
 }
 
+// One file's row, rendered as the web row renders a record: its anchor's
+// end, and its search entry and newest-files line beside it.
 void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
   Rendered row;
   size_t anchorEnd = 0;
@@ -68,6 +70,7 @@ void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
   row.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
   row.rows = 1;
   row.rowEnds.push_back(static_cast<uint32_t>(row.text.size()));
+  AppendSideLines(row.side, file, file.isNew, 0);
   HtmlAddRows(html, row);
 }
 
@@ -139,20 +142,25 @@ TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {
   ASSERT_TRUE(WriteSet(dir.Path("web"), 5, 2, reason)) << reason;
   EXPECT_EQ(Entries(dir.Path("web")),
             (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000.html", "dir-002-2.html", "dir-002-3.html",
-                                      "dir-002.html", "index.html"}));
+                                      "dir-002.html", "index.html", "new.html", "search-1.js", "search.html"}));
   EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"web"});  // no folder left beside it
   const struct {
     const char* page;
     int rows;
     std::vector<std::string> links;
   } cases[] = {
-      {"dir-002.html", 2, {"href=\"dir-002-2.html\" rel=\"next\"", "<a href=\"dir-002-3.html\">Last", "Page 1 of 3"}},
+      {"dir-002.html",
+       2,
+       {"href=\"dir-002-2.html\" rel=\"next\"", "<a href=\"dir-002-3.html\">3</a>",
+        "<strong class=\"current\">1</strong>"}},
       {"dir-002-2.html",
        2,
-       {"<a href=\"dir-002.html\">First", "href=\"dir-002.html\" rel=\"prev\"",
+       {"<a href=\"dir-002.html\">1</a>", "href=\"dir-002.html\" rel=\"prev\"",
         "href=\"dir-002-3.html\" rel=\"next\""}},
-      {"dir-002-3.html", 1, {"href=\"dir-002-2.html\" rel=\"prev\"", "<span class=\"off\">Next", "Page 3 of 3"}},
-      {"dir-000.html", 1, {"Page 1 of 1", "<span class=\"off\">First"}},
+      {"dir-002-3.html",
+       1,
+       {"href=\"dir-002-2.html\" rel=\"prev\"", "<span class=\"off\">Next", "<strong class=\"current\">3</strong>"}},
+      {"dir-000.html", 1, {}},
   };
   for (const auto& c : cases) {
     const std::string page = dir.Read(std::string("web/") + c.page);
@@ -160,14 +168,19 @@ TEST(HtmlFolder, PagesSplitAtThePageSizeAndLinkEachOther) {
     EXPECT_NE(page.find("<a href=\"index.html\">Index</a>"), std::string::npos) << c.page;
     for (const std::string& link : c.links) EXPECT_NE(page.find(link), std::string::npos) << c.page << ": " << link;
   }
+  // A directory of one page has no page numbers.
+  EXPECT_EQ(dir.Read("web/dir-000.html").find("<nav class=\"pages\""), std::string::npos);
   const std::string index = dir.Read("web/index.html");
   EXPECT_NE(index.find("<a href=\"dir-002.html\">UTILITIES</a>"), std::string::npos);
   EXPECT_NE(index.find("<a href=\"dir-000.html\">GAMES &amp; FUN</a>"), std::string::npos);
   EXPECT_NE(index.find("<td>EMPTY</td>"), std::string::npos);  // in the summary, no page: no link
-  EXPECT_NE(index.find("<time datetime=\"1995-12-21T09:05:00\">"), std::string::npos);
+  EXPECT_NE(index.find("<time datetime=\"" + IsoDateTime(Facts().created) + "\">"), std::string::npos);
   EXPECT_NE(index.find("<pre class=\"logo\">╔══╗ Welcome\n&lt;b&gt;not bold&lt;/b&gt;\n</pre>"), std::string::npos);
+  // The newest files link their rows; the search's index names them.
+  EXPECT_NE(dir.Read("web/new.html").find("<a href=\"dir-002.html#f-FILE2.ZIP\">FILE2.ZIP</a>"), std::string::npos);
+  EXPECT_NE(dir.Read("web/search-1.js").find("[\"FILE5.ZIP\",\"A file\",19950305,5000,12345]"), std::string::npos);
   const std::string first = dir.Read("web/dir-002.html");
-  EXPECT_NE(first.find("<td data-bytes=\"2000\">2.0 KiB<td>12345<td>"), std::string::npos);
+  EXPECT_NE(first.find("<td data-bytes=\"2000\">2.0 KiB<td>12,345<td>"), std::string::npos);
   EXPECT_NE(first.find("FILE1.ZIP<span class=\"mark\">private</span>"), std::string::npos);
   EXPECT_NE(first.find("FILE2.ZIP<span class=\"mark\">new</span>"), std::string::npos);
   EXPECT_NE(first.find("<time datetime=\"1995-03-05\">1995-03-05</time>"), std::string::npos);
@@ -181,11 +194,11 @@ TEST(HtmlFolder, EveryPageOfALongDirectoryHasItsNavigation) {
   for (const int page : {1, 2, 64, 65, 66, 149, 150}) {
     const std::string text = dir.Read("web/" + DirPageName(2, page));
     EXPECT_EQ(RowCount(text), 1) << page;
-    const std::string shown = "Page " + std::to_string(page) + " of 150";
+    const std::string shown = "<strong class=\"current\">" + std::to_string(page) + "</strong>";
     const size_t top = text.find(shown);
     ASSERT_NE(top, std::string::npos) << page;
     EXPECT_NE(text.find(shown, top + 1), std::string::npos) << page << ": the navigation at the foot";
-    EXPECT_EQ(text.find("<a href=\"dir-002-150.html\">Last</a>") != std::string::npos, page != 150) << page;
+    EXPECT_EQ(text.find("<a href=\"dir-002-150.html\">150</a>") != std::string::npos, page != 150) << page;
   }
 }
 
@@ -196,7 +209,7 @@ TEST(HtmlFolder, EveryPagePassesTidy) {
   ASSERT_TRUE(WriteSet(dir.Path("web"), 3, 2, reason, "<script>alert(1)</script> \"><img src=x onerror=alert(1)>"))
       << reason;
   for (const std::string& page : Entries(dir.Path("web"))) {
-    if (page == kManifestName || page == kMarkerName) continue;
+    if (page.size() < 5 || page.substr(page.size() - 5) != ".html") continue;
     const std::string command = "tidy -e -q '" + dir.Path("web/" + page) + "' >" + dir.Path("tidy.txt") + " 2>&1";
     const int status = system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0) << page << ":\n" << dir.Read("tidy.txt");
@@ -221,7 +234,8 @@ TEST(HtmlFolder, ANewSetReplacesTheOldOneByItsManifest) {
     ASSERT_EQ(chmod(dir.Path("web").c_str(), 0750), 0);
     ASSERT_TRUE(WriteSet(dir.Path("web"), 1, 2, reason)) << reason;
     EXPECT_EQ(Entries(dir.Path("web")),
-              (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000.html", "dir-002.html", "index.html"}))
+              (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000.html", "dir-002.html", "index.html",
+                                        "new.html", "search-1.js", "search.html"}))
         << (exchange ? "exchange" : "renamed aside");
     EXPECT_EQ(dir.Read("victim.txt"), "keep me");
     EXPECT_EQ(Entries(dir.path), (std::vector<std::string>{"victim.txt", "web"}));

@@ -3,9 +3,13 @@
 // new-files cut-off.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <time.h>
+
 #include <string>
 
 #include "filelist/board/file_dates.h"
+#include "filelist/outputs/file_line.h"
 #include "filelist/outputs/json_writer.h"
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/rendition.h"
@@ -36,12 +40,64 @@ TEST(RenditionText, FileDatesRunIntoRealDatesAsOnTheFileLine) {
     int day, month, year;
     const char* iso;
   } cases[] = {
-      {5, 3, 95, "1995-03-05"}, {1, 1, 0, "2000-01-01"},   {31, 12, 69, "2069-12-31"}, {1, 1, 70, "1970-01-01"},
-      {0, 0, 0, "1999-11-30"},  {31, 2, 95, "1995-03-03"}, {29, 2, 96, "1996-02-29"},  {29, 2, 0, "2000-02-29"},
-      {30, 2, 0, "2000-03-01"}, {1, 13, 95, "1996-01-01"}, {0, 1, 95, "1994-12-31"},   {255, 255, 255, "2176-11-10"},
+      {5, 3, 95, "1995-03-05"},
+      {1, 1, 0, "2000-01-01"},
+      {31, 12, 69, "2069-12-31"},
+      {1, 1, 70, "1970-01-01"},
+      {0, 0, 0, "1999-11-30"},
+      {31, 2, 95, "1995-03-03"},
+      {29, 2, 96, "1996-02-29"},
+      {29, 2, 0, "2000-02-29"},
+      {30, 2, 0, "2000-03-01"},
+      {1, 13, 95, "1996-01-01"},
+      {0, 1, 95, "1994-12-31"},
+      // A day or month byte of 100 or more: the date the file line shows.
+      {255, 255, 255, "2159-05-02"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsoDate(FileLineDate(Dated(c.day, c.month, c.year))), c.iso) << c.day << "/" << c.month << "/" << c.year;
+}
+
+// Whatever the bytes, the renditions' date is the one the file line shows
+// (DD/MM/YY in columns 18-25), a day or month of 100 or more included.
+TEST(RenditionText, FileDatesAgreeWithTheFileLineForAnyBytes) {
+  for (const int day : {0, 1, 29, 31, 99, 100, 150, 255})
+    for (const int month : {0, 1, 2, 12, 13, 99, 100, 200, 255})
+      for (const int year : {0, 69, 70, 95, 99, 120, 199, 255}) {
+        const FildirRecord record = Dated(day, month, year);
+        const std::string iso = IsoDate(FileLineDate(record));
+        Text line;
+        AppendFileLine(ListedRecordOf(record), 0, line);
+        EXPECT_EQ(iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(2, 2), line.substr(17, 8))
+            << day << "/" << month << "/" << year;
+      }
+}
+
+// The creation time carries the zone's offset at that moment.
+TEST(RenditionText, TimesCarryTheirOffsetFromUtc) {
+  const char* old = getenv("TZ");
+  const std::string saved = old != nullptr ? old : "";
+  const struct {
+    const char* zone;
+    LocalDateTime moment;
+    const char* iso;
+  } cases[] = {
+      {"UTC", {1995, 12, 21, 9, 5, 0}, "1995-12-21T09:05:00+00:00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", {2026, 12, 31, 16, 37, 3}, "2026-12-31T16:37:03+01:00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", {2026, 7, 1, 12, 0, 0}, "2026-07-01T12:00:00+02:00"},
+      {"EST5EDT,M3.2.0,M11.1.0", {1996, 1, 2, 23, 59, 59}, "1996-01-02T23:59:59-05:00"},
+      {"<+0530>-5:30", {2000, 2, 29, 0, 0, 0}, "2000-02-29T00:00:00+05:30"},
+  };
+  for (const auto& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    EXPECT_EQ(IsoDateTime(c.moment), c.iso) << c.zone;
+  }
+  if (old != nullptr)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST(RenditionText, HumanSizes) {
@@ -116,11 +172,12 @@ TEST(RenditionText, FilelistTextInUtf8WithLfLineEnds) {
 TEST(RenditionText, NewFilesCutOffIsTheLastMonthRuleWithDays) {
   // Run on 15 March 1996 at 10:00 with 7 days: 8 March is the cut-off day.
   const LocalDateTime now{1996, 3, 15, 10, 0, 0};
-  const int32_t cutOff = NewFilesCutOff(now, 7);
+  const NewFilesWindow cutOff = NewFilesCutOff(now, 7);
   EXPECT_FALSE(IsNewFile(Dated(8, 3, 96), cutOff));
   EXPECT_TRUE(IsNewFile(Dated(9, 3, 96), cutOff));
   EXPECT_TRUE(IsNewFile(Dated(15, 3, 96), cutOff));
-  EXPECT_TRUE(IsNewFile(Dated(20, 3, 96), cutOff));  // dated ahead of the clock
+  EXPECT_FALSE(IsNewFile(Dated(16, 3, 96), cutOff));  // dated ahead of the clock: never new
+  EXPECT_FALSE(IsNewFile(Dated(1, 1, 99), cutOff));
   // Across a leap day and a year's end.
   EXPECT_TRUE(IsNewFile(Dated(29, 2, 96), NewFilesCutOff({1996, 3, 1, 12, 0, 0}, 2)));
   EXPECT_FALSE(IsNewFile(Dated(28, 2, 96), NewFilesCutOff({1996, 3, 1, 12, 0, 0}, 2)));
@@ -133,7 +190,8 @@ TEST(RenditionText, NewFilesCutOffIsTheLastMonthRuleWithDays) {
   // (a year below 70 is 20xx).
   EXPECT_FALSE(IsNewFileDated(8, 3, 96, cutOff));
   EXPECT_TRUE(IsNewFileDated(9, 3, 96, cutOff));
-  EXPECT_TRUE(IsNewFileDated(1, 1, 0, cutOff));
+  EXPECT_FALSE(IsNewFileDated(1, 1, 0, cutOff));  // 2000: ahead of the clock
+  EXPECT_TRUE(IsNewFileDated(1, 1, 0, NewFilesCutOff({2000, 1, 3, 8, 0, 0}, 7)));
   EXPECT_FALSE(IsNewFileDated(1, 1, 75, cutOff));
 }
 

@@ -24,7 +24,7 @@ cfg BackupFildir no
 cfg UpdateFilelistEntries no
 file 0 ZEBRA.ZIP desc="Dated the 15th: new" date=1995-12-15 size=2048 dl=5
 file 0 DAY14.ZIP desc="Dated the 14th: before the cut-off" date=1995-12-14 size=1024 dl=1
-file 0 AHEAD.ZIP desc="Dated after the run: new" date=1995-12-22 size=512 dl=0
+file 0 AHEAD.ZIP desc="Dated after the run: never new" date=1995-12-22 size=512 dl=0
 file 0 TODAY.ZIP desc="Dated today" date=1995-12-21 size=10240 dl=12 mark=0
 file 0 PUBLIC.ZIP desc="Public conference, new" date=1995-12-20 size=700 dl=2 conf=5
 file 1 DOOM.ZIP desc="Old" date=1995-02-01 size=2394985 dl=9876
@@ -62,11 +62,11 @@ TEST_F(RunNewFilesTest, TheCutOffFollowsTheDays) {
     const char* days;
     std::vector<std::string> names;
   } cases[] = {
-      {"1", {"AHEAD.ZIP", "TODAY.ZIP"}},
-      {"2", {"AHEAD.ZIP", "PUBLIC.ZIP", "TODAY.ZIP"}},
-      {"6", {"AHEAD.ZIP", "PUBLIC.ZIP", "TODAY.ZIP", "TOOL.ZIP"}},
-      {"7", {"AHEAD.ZIP", "PUBLIC.ZIP", "TODAY.ZIP", "ZEBRA.ZIP", "TOOL.ZIP"}},
-      {"8", {"AHEAD.ZIP", "DAY14.ZIP", "PUBLIC.ZIP", "TODAY.ZIP", "ZEBRA.ZIP", "TOOL.ZIP"}},
+      {"1", {"TODAY.ZIP"}},
+      {"2", {"PUBLIC.ZIP", "TODAY.ZIP"}},
+      {"6", {"PUBLIC.ZIP", "TODAY.ZIP", "TOOL.ZIP"}},
+      {"7", {"PUBLIC.ZIP", "TODAY.ZIP", "ZEBRA.ZIP", "TOOL.ZIP"}},
+      {"8", {"DAY14.ZIP", "PUBLIC.ZIP", "TODAY.ZIP", "ZEBRA.ZIP", "TOOL.ZIP"}},
   };
   MakeBoard(kBoard);
   for (const auto& c : cases) {
@@ -78,7 +78,7 @@ TEST_F(RunNewFilesTest, TheCutOffFollowsTheDays) {
   now_ = {1995, 12, 21, 0, 0, 0};
   ASSERT_EQ(Run({"--new-list", BoardPath("NEW.TXT"), "--new-days", "7", "VESKA.CFG"}).exitCode, 0);
   EXPECT_EQ(ListedNames(BoardFile("NEW.TXT")),
-            (std::vector<std::string>{"AHEAD.ZIP", "DAY14.ZIP", "PUBLIC.ZIP", "TODAY.ZIP", "ZEBRA.ZIP", "TOOL.ZIP"}));
+            (std::vector<std::string>{"DAY14.ZIP", "PUBLIC.ZIP", "TODAY.ZIP", "ZEBRA.ZIP", "TOOL.ZIP"}));
 }
 
 }  // namespace

@@ -62,10 +62,11 @@ TEST_F(RunOutputsTest, ADirectoryNamedTwiceHasItsPagesOnce) {
   ASSERT_EQ(out.run.exitCode, 0) << out.err;
   EXPECT_EQ(out.err, "");
   EXPECT_EQ(Count(Filelist(), "R0.ZIP"), 2) << "the FILELIST lists it twice";
-  EXPECT_EQ(Entries(Web()),
-            (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000-2.html", "dir-000.html", "index.html"}));
+  EXPECT_EQ(Entries(Web()), (std::vector<std::string>{".qz-manifest", ".qz-run", "dir-000-2.html", "dir-000.html",
+                                                      "index.html", "new.html", "search-1.js", "search.html"}));
   EXPECT_EQ(Count(dir_.Read("web/dir-000.html") + dir_.Read("web/dir-000-2.html"), "<tr id=\"f-"), 2);
-  EXPECT_NE(dir_.Read("web/dir-000-2.html").find("Page 2 of 2"), std::string::npos);
+  EXPECT_NE(dir_.Read("web/dir-000-2.html").find("<strong class=\"current\">2</strong>"), std::string::npos);
+  EXPECT_EQ(Count(dir_.Read("web/search-1.js"), "\"R0.ZIP\""), 1) << "the search finds it once";
   EXPECT_EQ(Count(dir_.Read("web/index.html"), "<a href=\"dir-000.html\">Zero</a>"), 2);
 }
 
@@ -168,10 +169,15 @@ TEST_F(RunOutputsTest, TheFeedIsPartOfTheWebSet) {
     std::string atom;
     std::vector<std::string> entries;
   } cases[] = {
-      {dir_.Path("feed.xml"), {".qz-manifest", ".qz-run", "dir-000.html", "dir-001.html", "index.html", "new.atom"}},
-      {Web() + "/new.atom", {".qz-manifest", ".qz-run", "dir-000.html", "dir-001.html", "index.html", "new.atom"}},
+      {dir_.Path("feed.xml"),
+       {".qz-manifest", ".qz-run", "dir-000.html", "dir-001.html", "index.html", "new.atom", "new.html", "search-1.js",
+        "search.html"}},
+      {Web() + "/new.atom",
+       {".qz-manifest", ".qz-run", "dir-000.html", "dir-001.html", "index.html", "new.atom", "new.html", "search-1.js",
+        "search.html"}},
       {Web() + "/files.atom",
-       {".qz-manifest", ".qz-run", "dir-000.html", "dir-001.html", "files.atom", "index.html", "new.atom"}},
+       {".qz-manifest", ".qz-run", "dir-000.html", "dir-001.html", "files.atom", "index.html", "new.atom", "new.html",
+        "search-1.js", "search.html"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.atom);
@@ -182,8 +188,9 @@ TEST_F(RunOutputsTest, TheFeedIsPartOfTheWebSet) {
     const std::string feed = dir_.Read("web/new.atom");
     EXPECT_EQ(Count(feed, "<entry>"), 2);
     EXPECT_EQ(dir_.Read(c.atom.substr(dir_.path.size() + 1)), feed);
-    for (const char* page : {"index.html", "dir-000.html", "dir-001.html"})
+    for (const char* page : {"index.html", "dir-000.html", "dir-001.html", "new.html", "search.html"})
       EXPECT_EQ(Count(dir_.Read(std::string("web/") + page), feedLink), 1) << page;
+    EXPECT_EQ(Count(dir_.Read("web/index.html"), "<li><a href=\"new.atom\">"), 1) << "the index links the feed";
   }
   ASSERT_EQ(RunWith({"--html", Web()}).run.exitCode, 0);
   EXPECT_EQ(Count(dir_.Read("web/index.html"), feedLink), 0) << "no feed, no link";

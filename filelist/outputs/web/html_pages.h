@@ -1,7 +1,6 @@
-// The pages of the web catalogue as text: valid HTML5 in UTF-8, one inline
-// style sheet (light and dark, the tables scroll sideways on narrow
-// screens), readable without script; a small inline script adds a filter
-// box, and nothing from the board is ever placed inside it.
+// The index and the directories' pages of the web catalogue as text: valid
+// HTML5 in UTF-8, one inline style sheet (page_parts.h), readable without
+// script; a small inline script adds a filter box and sorting.
 #pragma once
 #include <string>
 #include <vector>
@@ -27,12 +26,24 @@ std::string DirPageTableEnd();
 // After the navigation at the foot: the script and the end of the page.
 std::string DirPageEnd();
 
-// The navigation of page `page` of `pages`, at most kNavSlotBytes long;
-// the page is written with the slot blank and the navigation put in once
-// the number of pages is known.
+// The page numbers of page `page` of `pages` (none for a single page), at
+// most kNavSlotBytes long; the page is written with the slot blank and the
+// navigation put in once the number of pages is known.
 constexpr size_t kNavSlotBytes = 640;
 std::string DirPageNav(unsigned dir, int64_t page, int64_t pages);
 
-// The index: the board, the time of creation, the LOGO-file, the summary of
-// directories (each linked when it has pages) with its sums, the totals.
-std::string IndexPage(const RunFacts& facts, const std::vector<bool>& hasPages);
+// Another output of the run that lies in the web set, linked from the index.
+struct OutputLink {
+  std::string name;   // its file name in the set
+  std::string label;  // what it is (UTF-8)
+  int64_t bytes = 0;
+};
+
+// The search box that opens search.html?q=WORDS.
+std::string SearchForm();
+
+// The index: the board, the time of creation, the search box, the LOGO-file,
+// the summary of directories (each linked when it has pages) with its sums,
+// the totals and the links to the other outputs in the set.
+std::string IndexPage(const RunFacts& facts, const std::vector<bool>& hasPages,
+                      const std::vector<OutputLink>& outputs = {});

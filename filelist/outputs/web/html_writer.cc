@@ -10,8 +10,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "filelist/board/file_dates.h"
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/web/html_pages.h"
+#include "filelist/outputs/web/search_page.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/dospath.h"
@@ -95,6 +97,16 @@ void ClosePages(HtmlWriter& html) {
     }
 }
 
+// A file of the set written whole: false (the writer failed) when it cannot be.
+bool WriteSetPage(HtmlWriter& html, const std::string& name, std::string_view text) {
+  int fd = -1;
+  if (!CreatePage(html, name, fd)) return false;
+  if (!WriteAll(fd, text.data(), text.size(), -1)) Fail(html, name + " cannot be written: " + std::strerror(errno));
+  QueueWriteback(html.writeback, fd);
+  close(fd);
+  return !html.failed;
+}
+
 // The navigation of every page of the directory, now that their number is known.
 void PutNavigation(HtmlWriter& html) {
   const int64_t count = static_cast<int64_t>(html.pages.size());
@@ -114,22 +126,16 @@ void PutNavigation(HtmlWriter& html) {
   ClosePages(html);
 }
 
-// A whole file of the set, made at once.
-void WriteSetFile(HtmlWriter& html, const std::string& name, std::string_view bytes) {
-  int fd = -1;
-  if (!CreatePage(html, name, fd)) return;
-  if (!WriteAll(fd, bytes.data(), bytes.size(), -1)) Fail(html, name + " cannot be written: " + std::strerror(errno));
-  close(fd);
-}
-
 // The files other outputs wrote into the set become its own (its manifest
 // lists them) once they are there.
 void AdoptPlaced(HtmlWriter& html) {
   if (html.folder.stagingFd < 0) return;
   for (const std::string& name : html.placed) {
     struct stat st {};
-    if (fstatat(html.folder.stagingFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    if (fstatat(html.folder.stagingFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
       html.folder.written.push_back(name);
+      html.others.push_back({name, name, st.st_size});
+    }
   }
   html.placed.clear();
 }
@@ -144,6 +150,7 @@ HtmlWriter::~HtmlWriter() {
 
 bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, std::string& reason) {
   html.pageSize = pageSize > 0 ? pageSize : 500;
+  html.extras.pageSize = html.pageSize;
   return BeginFolderSet(folder, html.folder, reason);
 }
 
@@ -154,6 +161,7 @@ void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts) { html.facts = facts;
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   html.dir = dir;
   html.inDir = !(dir.number < html.hasPages.size() && html.hasPages[dir.number]);
+  ExtrasBeginDirectory(html.extras, dir);
   ClearRowAnchors(html.anchors);
   ClosePages(html);
   html.pages.clear();
@@ -162,6 +170,7 @@ void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
 // The pages are split between rows, where the render step says they end.
 void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
   size_t row = 0, at = 0;
+  std::vector<std::pair<size_t, uint32_t>> renumbered;  // rows whose anchor took a number
   while (row < rows.rows && !html.failed && html.inDir) {
     if (html.fd >= 0 && html.rowsOnPage >= html.pageSize) ClosePage(html);
     if (html.fd < 0) OpenPage(html);
@@ -175,6 +184,7 @@ void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
           std::string_view(rows.text).substr(start + kFileRowAnchorAt, anchorEnd - start - kFileRowAnchorAt);
       const uint32_t number = NextRowAnchorNumber(html.anchors, base);
       if (number == 0) continue;
+      renumbered.emplace_back(row, number);
       Put(html, std::string_view(rows.text).substr(at, anchorEnd - at));
       Put(html, "-" + std::to_string(number));
       at = anchorEnd;
@@ -185,6 +195,11 @@ void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
     html.rowsOnPage += static_cast<int64_t>(take);
     at = end;
   }
+  if (html.failed || !html.inDir) return;
+  std::vector<std::string> parts;
+  ExtrasTakeBlock(html.extras, rows.side, static_cast<int64_t>(rows.rows), renumbered, parts);
+  int number = html.extras.search.parts - static_cast<int>(parts.size());
+  for (const std::string& part : parts) WriteSetPage(html, SearchPartName(++number), part);
 }
 
 void HtmlEndDirectory(HtmlWriter& html) {
@@ -204,15 +219,20 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
     AbandonFolderSet(html.folder);
     return false;
   }
-  int fd = -1;
-  if (CreatePage(html, "index.html", fd)) {
-    const std::string page = IndexPage(html.facts, html.hasPages);
-    if (!WriteAll(fd, page.data(), page.size(), -1))
-      Fail(html, std::string("index.html cannot be written: ") + std::strerror(errno));
-    close(fd);
-  }
   if (html.setFiles)
-    for (const WebSetFile& file : AwaitWebSetFiles(*html.setFiles)) WriteSetFile(html, file.name, file.bytes);
+    for (const WebSetFile& file : AwaitWebSetFiles(*html.setFiles)) {
+      WriteSetPage(html, file.name, file.bytes);
+      if (file.name == kWebSetFeedName)
+        html.others.push_back({file.name, "The feed of new files (Atom)", static_cast<int64_t>(file.bytes.size())});
+    }
+  const std::string last = SearchFinish(html.extras.search);
+  if (!last.empty()) WriteSetPage(html, SearchPartName(html.extras.search.parts), last);
+  if (!html.failed)
+    WriteSetPage(html, kSearchPageName, SearchPage(html.facts, html.extras.search.parts, html.pageSize));
+  if (!html.failed)
+    WriteNewPages(html.extras, html.facts,
+                  [&html](const std::string& name, const std::string& text) { return WriteSetPage(html, name, text); });
+  if (!html.failed) WriteSetPage(html, "index.html", IndexPage(html.facts, html.hasPages, html.others));
   html.writeback.reset();  // every page's writeback started before the commit syncs them
   std::string reason;
   if (!html.failed && !CommitFolderSet(html.folder, reason, warning)) Fail(html, reason);
@@ -222,12 +242,17 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
 
 namespace {
 
+// The rows, and beside them the lines of the search and the newest files (web_extras.h).
 void RenderRows(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
   for (size_t i = 0; i < count; ++i) {
+    const ListedRecord& record = records[i];
+    const ListedFile file = ListedFileOf(record, rules);
     size_t anchorEnd = 0;
-    AppendFileRow(out.text, ListedFileOf(records[i], rules), &anchorEnd);
+    AppendFileRow(out.text, file, &anchorEnd);
     out.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
     out.rowEnds.push_back(static_cast<uint32_t>(out.text.size()));
+    AppendSideLines(out.side, file, IsNewFileDated(record.day, record.month, record.year, rules.newCutOff),
+                    out.rows + i);
   }
   out.rows += count;
 }
@@ -238,14 +263,17 @@ void Take(HtmlWriter& html, const SectionInfo& section, SinkPart part, const Ren
   if (part == SinkPart::kEnd) HtmlEndDirectory(html);
 }
 
-// A name of the set's own: its pages, its index, its manifest.
+// A name of the set's own: its pages, its index, its search and its
+// index's parts, its newest files, its manifest.
 bool OwnPageName(const std::string& name) {
-  if (name == "index.html" || name == kManifestName) return true;
+  if (name == "index.html" || name == kManifestName || name == kSearchPageName || name == "new.html") return true;
   unsigned dir = 0;
   long long page = 0;
   char rest = 0;
   return std::sscanf(name.c_str(), "dir-%3u.htm%c", &dir, &rest) == 2 ||
-         std::sscanf(name.c_str(), "dir-%3u-%lld.htm%c", &dir, &page, &rest) == 3;
+         std::sscanf(name.c_str(), "dir-%3u-%lld.htm%c", &dir, &page, &rest) == 3 ||
+         std::sscanf(name.c_str(), "new-%lld.htm%c", &page, &rest) == 2 ||
+         std::sscanf(name.c_str(), "search-%lld.j%c", &page, &rest) == 2;
 }
 
 std::filesystem::path Normal(const std::string& path) {
@@ -331,8 +359,8 @@ const OutputRow kWebOutput = {
     .end = nullptr,
     .from = nullptr,
     .convert = nullptr,
-    .bytesPerRecord = 150,
+    .bytesPerRecord = 250,
     .ownThread = true,
-    .countsNewFiles = false,
+    .countsNewFiles = true,  // the newest files' pages
     .holdsFiles = true,
 };

@@ -1,6 +1,8 @@
 // The web catalogue in a folder: index.html and one page (or several of at
 // most pageSize files) per listed directory, written as the directories are
-// listed and swapped in as a whole at the end (folder_swap.h). After a
+// listed, the search index's parts as they fill, then the newest files'
+// pages (new.html, ...), search.html and the index, all swapped in as a
+// whole at the end (folder_swap.h). After a
 // failure the writer takes no more and the folder stays as it was.
 #pragma once
 #include <cstdint>
@@ -12,7 +14,9 @@
 #include "filelist/outputs/output_row.h"
 #include "filelist/outputs/rendition.h"
 #include "filelist/outputs/web/folder_swap.h"
+#include "filelist/outputs/web/html_pages.h"
 #include "filelist/outputs/web/row_anchor.h"
+#include "filelist/outputs/web/web_extras.h"
 #include "filelist/outputs/web/web_set_files.h"
 #include "shared/writeback_queue.h"
 
@@ -39,6 +43,8 @@ struct HtmlWriter {
   std::shared_ptr<WebSetFiles> setFiles;  // what other outputs add to the set
   WritebackQueueHandle writeback;         // finished pages start for the disk in the background
   std::vector<std::string> placed;        // other outputs' files to be made part of the set
+  WebExtras extras;                       // the search index and the newest files, as the rows come
+  std::vector<OutputLink> others;         // the files of the set other outputs made, for the index
   bool failed = false;
   std::string reason;  // why it failed
   HtmlWriter() = default;
