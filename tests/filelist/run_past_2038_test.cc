@@ -5,7 +5,11 @@
 // file times past 2038 kept as FILDIR's. On a 32-bit machine they hold only
 // with a 64-bit time_t.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
+
+#include <string>
 
 #include "run_fixture.h"
 
@@ -32,7 +36,20 @@ class RunPast2038Test : public RunFixture {
   void SetUp() override {
     RunFixture::SetUp();
     now_ = {2040, 3, 15, 10, 20, 30};
+    // The creation time's UTC offset is the zone's: the run's is UTC.
+    if (const char* zone = getenv("TZ")) oldZone_ = zone;
+    setenv("TZ", "UTC0", 1);
+    tzset();
   }
+  void TearDown() override {
+    if (oldZone_.empty())
+      unsetenv("TZ");
+    else
+      setenv("TZ", oldZone_.c_str(), 1);
+    tzset();
+    RunFixture::TearDown();
+  }
+  std::string oldZone_;
 };
 
 // 1 February 2040, 12:00:00 UTC, in seconds since 1970: past 2^31.
@@ -52,17 +69,17 @@ TEST_F(RunPast2038Test, CreationTimeAndDatesInTheHeadThePagesAndTheJson) {
     const char* iso;   // the date in the JSON and the pages
     bool isNew;
   } files[] = {
-      {"AFTER.ZIP", "20/01/38", "2038-01-20", false}, {"BEFORE.ZIP", "19/01/38", "2038-01-19", false},
-      {"LATER.ZIP", "20/03/40", "2040-03-20", true},  {"NEWYEAR.ZIP", "07/03/40", "2040-03-07", false},
-      {"RECENT.ZIP", "10/03/40", "2040-03-10", true},
+      {"AFTER.ZIP", "20/01/38", "2038-01-20", false},   {"BEFORE.ZIP", "19/01/38", "2038-01-19", false},
+      {"LATER.ZIP", "20/03/40", "2040-03-20", false},  // dated after the run: never new
+      {"NEWYEAR.ZIP", "07/03/40", "2040-03-07", false}, {"RECENT.ZIP", "10/03/40", "2040-03-10", true},
   };
   EXPECT_EQ(ListedNames(filelist),
             (std::vector<std::string>{"AFTER.ZIP", "BEFORE.ZIP", "LATER.ZIP", "NEWYEAR.ZIP", "RECENT.ZIP"}));
   const std::string json = BoardFile("board.json");
   const std::string page = BoardFile("web/dir-000.html");
   const std::string index = BoardFile("web/index.html");
-  EXPECT_NE(json.find("\"created\":\"2040-03-15T10:20:30\""), std::string::npos) << json;
-  EXPECT_NE(index.find("datetime=\"2040-03-15T10:20:30\""), std::string::npos) << index;
+  EXPECT_NE(json.find("\"created\":\"2040-03-15T10:20:30+00:00\""), std::string::npos) << json;
+  EXPECT_NE(index.find("datetime=\"2040-03-15T10:20:30+00:00\""), std::string::npos) << index;
   std::vector<std::string> newNames;
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
