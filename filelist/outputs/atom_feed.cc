@@ -29,24 +29,6 @@ bool UrlByte(unsigned char b) {
   return std::string_view("-._~:/@!$&'()*+,;=%[]").find(static_cast<char>(b)) != std::string_view::npos;
 }
 
-// The name with every byte but the unreserved ones as %XX.
-std::string UrlEscaped(std::string_view name) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
-
 std::tuple<int, int, int> Key(const CalendarDate& d) { return {d.year, d.month, d.day}; }
 
 // Newer first; of one date, the earlier listed first.

@@ -59,5 +59,7 @@ void AppendIsoDate(std::string& out, const CalendarDate& date);
 void AppendNumber(std::string& out, int64_t n);
 // The moment as YYYY-MM-DDTHH:MM:SS+hh:mm (local time and its offset from UTC).
 std::string IsoDateTime(const LocalDateTime& moment);
+// Text as a URL's part: every byte but letters, digits and - . _ ~ as %XX.
+std::string UrlEscaped(std::string_view text);
 // The sums over the summary's directories.
 Counters SummarySums(const std::vector<ListedDir>& summary);

@@ -68,25 +68,6 @@ std::string DirPageNav(unsigned dir, int64_t page, int64_t pages) {
 
 namespace {
 
-// A file name of the set as a link's address: bytes other than letters,
-// digits and - . _ ~ percent-encoded.
-std::string Href(const std::string& name) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
-
 // UTF-8 text (a host file name) as HTML text.
 std::string Utf8Html(const std::string& text) {
   std::string out;
@@ -111,7 +92,7 @@ std::string OutputsList(const std::vector<OutputLink>& outputs) {
   if (outputs.empty()) return "";
   std::string out = "<h2>The list in other forms</h2>\n<ul class=\"outputs\">\n";
   for (const OutputLink& link : outputs)
-    out += "<li><a href=\"" + Href(link.name) + "\">" + Utf8Html(link.label) + "</a> (" + HumanSize(link.bytes) +
+    out += "<li><a href=\"" + UrlEscaped(link.name) + "\">" + Utf8Html(link.label) + "</a> (" + HumanSize(link.bytes) +
            ")</li>\n";
   return out + "</ul>\n";
 }
