@@ -28,7 +28,9 @@ class Browser:
                 break
             time.sleep(0.1)
         port, path = open(port_file).read().split('\n')[:2]
-        self.ws = websocket.create_connection(f'ws://127.0.0.1:{port}{path}', timeout=60)
+        # No Origin header: Chromium refuses DevTools connections that name an
+        # origin it was not told to allow.
+        self.ws = websocket.create_connection(f'ws://127.0.0.1:{port}{path}', timeout=60, suppress_origin=True)
         self.next_id = 0
         target = self.call('Target.createTarget', url='about:blank')['targetId']
         self.session = self.call('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
