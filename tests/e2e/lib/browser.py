@@ -22,6 +22,16 @@ class Browser:
         self.log = open(os.path.join(work, 'chromium.log'), 'ab')
         self.process = subprocess.Popen([shutil.which('chromium')] + flags + ['about:blank'],
                                         stdout=self.log, stderr=self.log)
+        try:
+            self._connect()
+        except BaseException:
+            # A browser that cannot be driven is not left running.
+            self.process.kill()
+            self.process.wait()
+            self.log.close()
+            raise
+
+    def _connect(self):
         port_file = os.path.join(self.profile, 'DevToolsActivePort')
         for _ in range(300):
             if os.path.exists(port_file) and len(open(port_file).read().split('\n')) >= 2:
