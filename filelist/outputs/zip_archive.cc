@@ -40,11 +40,14 @@ uLong ZCALLBACK ReadArchive(voidpf, voidpf stream, void* buffer, uLong size) {
   return static_cast<uLong>(n);
 }
 
+// A write that fails is kept as the archive's failure and taken as done
+// from then on: minizip is never told, because some of its paths give up
+// without freeing what they hold when a write fails. The archive is
+// reported failed by its own checks.
 uLong ZCALLBACK WriteArchive(voidpf, voidpf stream, const void* buffer, uLong size) {
   ZipArchive& zip = ArchiveOf(stream);
   const char* data = static_cast<const char*>(buffer);
-  uLong done = 0;
-  while (done < size) {
+  for (uLong done = 0; done < size && !zip.failed;) {
     const ssize_t n = pwrite(zip.fd, data + done, size - done, static_cast<off_t>(zip.position));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -55,7 +58,7 @@ uLong ZCALLBACK WriteArchive(voidpf, voidpf stream, const void* buffer, uLong si
     zip.position += static_cast<uint64_t>(n);
   }
   if (zip.position > zip.end) zip.end = zip.position;
-  return done;
+  return size;
 }
 
 ZPOS64_T ZCALLBACK TellArchive(voidpf, voidpf stream) { return ArchiveOf(stream).position; }
@@ -71,7 +74,8 @@ long ZCALLBACK SeekArchive(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 
 int ZCALLBACK CloseArchive(voidpf, voidpf) { return 0; }
 
-int ZCALLBACK ArchiveError(voidpf, voidpf stream) { return ArchiveOf(stream).failed ? 1 : 0; }
+// Never an error to minizip: a failed write is the archive's own (above).
+int ZCALLBACK ArchiveError(voidpf, voidpf) { return 0; }
 
 zlib_filefunc64_def FileFunctions() {
   zlib_filefunc64_def functions{};
