@@ -45,8 +45,13 @@ struct Rendered {
   std::vector<uint32_t> rowEnds;
   Text side;
   // Filled by renderers whose rows carry an anchor (the web pages): where
-  // each row's anchor ends, for the number a name met again gets there.
-  std::vector<uint32_t> anchorEnds;
+  // each row's anchor ends, for the number a name met again gets there,
+  // and the anchor's key for looking it up (row_anchor.h).
+  struct AnchorMark {
+    uint32_t end;
+    uint64_t key;
+  };
+  std::vector<AnchorMark> anchors;
 };
 
 inline bool RenderedEmpty(const Rendered& r) { return r.text.empty() && r.rows == 0; }
@@ -55,7 +60,7 @@ inline void ClearRendered(Rendered& r) {
   r.rows = 0;
   r.rowEnds.clear();
   r.side.clear();
-  r.anchorEnds.clear();
+  r.anchors.clear();
 }
 
 // What the render functions are given (the same for every output).

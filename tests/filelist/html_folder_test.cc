@@ -65,12 +65,7 @@ ListedFile File(int i, const std::string& description = "A file") {
 // end, and its search entry and newest-files line beside it.
 void HtmlAddFile(HtmlWriter& html, const ListedFile& file) {
   Rendered row;
-  size_t anchorEnd = 0;
-  AppendFileRow(row.text, file, &anchorEnd);
-  row.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
-  row.rows = 1;
-  row.rowEnds.push_back(static_cast<uint32_t>(row.text.size()));
-  AppendSideLines(row.side, file, file.isNew, 0);
+  AppendRenderedRow(row, file, file.isNew);
   HtmlAddRows(html, row);
 }
 

@@ -18,6 +18,7 @@
 #include "shared/background_thread.h"
 #include "shared/cause_line.h"
 #include "shared/dospath.h"
+#include "shared/write_all.h"
 
 namespace {
 
@@ -267,9 +268,12 @@ void HandOnOwnership(const FolderSet& set) {
               " (" + why + "): the new set is " + FolderOwnerText(set.stagingFd));
 }
 
+// The names in order, as the set's files are made on more than one thread.
 bool WriteManifest(FolderSet& set, std::string& reason) {
+  std::vector<std::string> names = set.written;
+  std::sort(names.begin(), names.end());
   std::string text;
-  for (const std::string& name : set.written) text += name + "\n";
+  for (const std::string& name : names) text += name + "\n";
   const int fd = openat(set.stagingFd, kManifestName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     reason = "the manifest cannot be created: " + ErrorText(errno);
@@ -585,12 +589,24 @@ int CreateSetFile(FolderSet& set, const std::string& name, std::string& reason) 
     reason = name + " cannot be created: " + ErrorText(errno);
     return -1;
   }
-  set.written.push_back(name);
+  {
+    const std::lock_guard<std::mutex> hold(set.creating);
+    set.written.push_back(name);
+  }
   NoteSetFile(set, name);
   return fd;
 }
 
+int WriteWholeSetFile(FolderSet& set, const std::string& name, std::string_view text, std::string& reason) {
+  const int fd = CreateSetFile(set, name, reason);
+  if (fd < 0 || WriteAll(fd, text.data(), text.size(), -1)) return fd;
+  reason = name + " cannot be written: " + ErrorText(errno);
+  close(fd);
+  return -1;
+}
+
 void NoteSetFile(FolderSet& set, const std::string& name) {
+  const std::lock_guard<std::mutex> hold(set.creating);
   if (set.markerFd < 0) return;
   // A name the marker misses only keeps a killed run's folder, for the
   // sysop to remove: nothing else depends on the note.

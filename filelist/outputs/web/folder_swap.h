@@ -16,7 +16,9 @@
 #pragma once
 #include <sys/types.h>
 
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr char kManifestName[] = ".qz-manifest";
@@ -35,6 +37,9 @@ struct FolderSet {
   gid_t oldGid = 0;
   mode_t oldMode = 0;
   std::vector<std::string> written;  // the new set's files, in order
+  // Files of the set are created from more than one thread (the pages and
+  // the search index's parts): this guards written and the marker.
+  std::mutex creating;
   FolderSet() = default;
   FolderSet(const FolderSet&) = delete;
   FolderSet& operator=(const FolderSet&) = delete;
@@ -53,6 +58,9 @@ bool CheckFolderSet(const std::string& target, std::string& reason);
 // A new file of the set, open for writing; -1 with a reason. Its name is
 // noted in the set's marker (NoteSetFile).
 int CreateSetFile(FolderSet& set, const std::string& name, std::string& reason);
+// A new file of the set written whole: its descriptor, still open (for
+// its writeback), or -1 with a reason.
+int WriteWholeSetFile(FolderSet& set, const std::string& name, std::string_view text, std::string& reason);
 // Notes in the new set's marker that name is a file of this run (one that
 // another output creates in the set itself), so that a later run removes
 // it with the rest when this one is killed before it ends.

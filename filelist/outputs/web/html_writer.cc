@@ -99,9 +99,12 @@ void ClosePages(HtmlWriter& html) {
 
 // A file of the set written whole: false (the writer failed) when it cannot be.
 bool WriteSetPage(HtmlWriter& html, const std::string& name, std::string_view text) {
-  int fd = -1;
-  if (!CreatePage(html, name, fd)) return false;
-  if (!WriteAll(fd, text.data(), text.size(), -1)) Fail(html, name + " cannot be written: " + std::strerror(errno));
+  std::string reason;
+  const int fd = WriteWholeSetFile(html.folder, name, text, reason);
+  if (fd < 0) {
+    Fail(html, reason);
+    return false;
+  }
   QueueWriteback(html.writeback, fd);
   close(fd);
   return !html.failed;
@@ -143,6 +146,7 @@ void AdoptPlaced(HtmlWriter& html) {
 }  // namespace
 
 HtmlWriter::~HtmlWriter() {
+  StopExtrasLane(extras);  // it writes into the folder too
   AdoptPlaced(*this);  // so that a set given up takes them with it
   if (fd >= 0) close(fd);
   ClosePages(*this);
@@ -150,8 +154,9 @@ HtmlWriter::~HtmlWriter() {
 
 bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, std::string& reason) {
   html.pageSize = pageSize > 0 ? pageSize : 500;
-  html.extras.pageSize = html.pageSize;
-  return BeginFolderSet(folder, html.folder, reason);
+  if (!BeginFolderSet(folder, html.folder, reason)) return false;
+  StartExtrasLane(html.extras, html.folder, html.pageSize);
+  return true;
 }
 
 void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts) { html.facts = facts; }
@@ -161,14 +166,14 @@ void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts) { html.facts = facts;
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   html.dir = dir;
   html.inDir = !(dir.number < html.hasPages.size() && html.hasPages[dir.number]);
-  ExtrasBeginDirectory(html.extras, dir);
-  ClearRowAnchors(html.anchors);
+  ExtrasLaneBeginDirectory(html.extras, dir);
+  ClearRowAnchors(html.anchors, static_cast<size_t>(std::max<int64_t>(dir.stats.Files, 0)));
   ClosePages(html);
   html.pages.clear();
 }
 
 // The pages are split between rows, where the render step says they end.
-void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
+void HtmlAddRows(HtmlWriter& html, Rendered& rows) {
   size_t row = 0, at = 0;
   std::vector<std::pair<size_t, uint32_t>> renumbered;  // rows whose anchor took a number
   while (row < rows.rows && !html.failed && html.inDir) {
@@ -177,17 +182,16 @@ void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
     if (html.failed) return;
     const size_t take = std::min<size_t>(rows.rows - row, static_cast<size_t>(html.pageSize - html.rowsOnPage));
     const size_t last = row + take;
-    for (; row < last && row < rows.anchorEnds.size(); ++row) {
-      const size_t start = row == 0 ? 0 : rows.rowEnds[row - 1];
-      const size_t anchorEnd = rows.anchorEnds[row];
-      const std::string_view base =
-          std::string_view(rows.text).substr(start + kFileRowAnchorAt, anchorEnd - start - kFileRowAnchorAt);
-      const uint32_t number = NextRowAnchorNumber(html.anchors, base);
+    for (; row < last && row < rows.anchors.size(); ++row) {
+      const Rendered::AnchorMark mark = rows.anchors[row];
+      const size_t start = (row == 0 ? 0 : rows.rowEnds[row - 1]) + kFileRowAnchorAt;
+      const uint32_t number =
+          NextRowAnchorNumber(html.anchors, std::string_view(rows.text).substr(start, mark.end - start), mark.key);
       if (number == 0) continue;
       renumbered.emplace_back(row, number);
-      Put(html, std::string_view(rows.text).substr(at, anchorEnd - at));
+      Put(html, std::string_view(rows.text).substr(at, mark.end - at));
       Put(html, "-" + std::to_string(number));
-      at = anchorEnd;
+      at = mark.end;
     }
     row = last;
     const size_t end = rows.rowEnds[row - 1];
@@ -196,10 +200,7 @@ void HtmlAddRows(HtmlWriter& html, const Rendered& rows) {
     at = end;
   }
   if (html.failed || !html.inDir) return;
-  std::vector<std::string> parts;
-  ExtrasTakeBlock(html.extras, rows.side, static_cast<int64_t>(rows.rows), renumbered, parts);
-  int number = html.extras.search.parts - static_cast<int>(parts.size());
-  for (const std::string& part : parts) WriteSetPage(html, SearchPartName(++number), part);
+  ExtrasLaneTakeBlock(html.extras, std::move(rows.side), static_cast<int64_t>(rows.rows), std::move(renumbered));
 }
 
 void HtmlEndDirectory(HtmlWriter& html) {
@@ -214,6 +215,7 @@ void HtmlEndDirectory(HtmlWriter& html) {
 
 bool FinishHtml(HtmlWriter& html, std::string& warning) {
   HtmlEndDirectory(html);
+  if (std::string reason; !FinishExtrasLane(html.extras, reason)) Fail(html, reason);
   AdoptPlaced(html);
   if (html.failed) {
     AbandonFolderSet(html.folder);
@@ -225,12 +227,12 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
       if (file.name == kWebSetFeedName)
         html.others.push_back({file.name, "The feed of new files (Atom)", static_cast<int64_t>(file.bytes.size())});
     }
-  const std::string last = SearchFinish(html.extras.search);
-  if (!last.empty()) WriteSetPage(html, SearchPartName(html.extras.search.parts), last);
+  SearchIndex& search = html.extras.extras.search;
+  const std::string last = SearchFinish(search);
+  if (!last.empty()) WriteSetPage(html, SearchPartName(search.parts), last);
+  if (!html.failed) WriteSetPage(html, kSearchPageName, SearchPage(html.facts, search.parts, html.pageSize));
   if (!html.failed)
-    WriteSetPage(html, kSearchPageName, SearchPage(html.facts, html.extras.search.parts, html.pageSize));
-  if (!html.failed)
-    WriteNewPages(html.extras, html.facts,
+    WriteNewPages(html.extras.extras, html.facts,
                   [&html](const std::string& name, const std::string& text) { return WriteSetPage(html, name, text); });
   if (!html.failed) WriteSetPage(html, "index.html", IndexPage(html.facts, html.hasPages, html.others));
   html.writeback.reset();  // every page's writeback started before the commit syncs them
@@ -240,24 +242,28 @@ bool FinishHtml(HtmlWriter& html, std::string& warning) {
   return !html.failed;
 }
 
+void AppendRenderedRow(Rendered& out, const ListedFile& file, bool inNewWindow) {
+  const size_t start = out.text.size();
+  size_t anchorEnd = 0;
+  AppendFileRow(out.text, file, &anchorEnd);
+  const std::string_view base = std::string_view(out.text).substr(start + kFileRowAnchorAt, anchorEnd - start - kFileRowAnchorAt);
+  out.anchors.push_back({static_cast<uint32_t>(anchorEnd), RowAnchorKey(base)});
+  out.rowEnds.push_back(static_cast<uint32_t>(out.text.size()));
+  AppendSideLines(out.side, file, inNewWindow, out.rows++);
+}
+
 namespace {
 
 // The rows, and beside them the lines of the search and the newest files (web_extras.h).
 void RenderRows(const RenderRules& rules, const ListedRecord* records, size_t count, Rendered& out) {
   for (size_t i = 0; i < count; ++i) {
     const ListedRecord& record = records[i];
-    const ListedFile file = ListedFileOf(record, rules);
-    size_t anchorEnd = 0;
-    AppendFileRow(out.text, file, &anchorEnd);
-    out.anchorEnds.push_back(static_cast<uint32_t>(anchorEnd));
-    out.rowEnds.push_back(static_cast<uint32_t>(out.text.size()));
-    AppendSideLines(out.side, file, IsNewFileDated(record.day, record.month, record.year, rules.newCutOff),
-                    out.rows + i);
+    AppendRenderedRow(out, ListedFileOf(record, rules),
+                      IsNewFileDated(record.day, record.month, record.year, rules.newCutOff));
   }
-  out.rows += count;
 }
 
-void Take(HtmlWriter& html, const SectionInfo& section, SinkPart part, const Rendered& text) {
+void Take(HtmlWriter& html, const SectionInfo& section, SinkPart part, Rendered& text) {
   if (part == SinkPart::kBegin) HtmlBeginDirectory(html, {section.dir, *section.name, *section.stats});
   if (part == SinkPart::kRecords) HtmlAddRows(html, text);
   if (part == SinkPart::kEnd) HtmlEndDirectory(html);

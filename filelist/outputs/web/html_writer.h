@@ -13,10 +13,10 @@
 
 #include "filelist/outputs/output_row.h"
 #include "filelist/outputs/rendition.h"
+#include "filelist/outputs/web/extras_lane.h"
 #include "filelist/outputs/web/folder_swap.h"
 #include "filelist/outputs/web/html_pages.h"
 #include "filelist/outputs/web/row_anchor.h"
-#include "filelist/outputs/web/web_extras.h"
 #include "filelist/outputs/web/web_set_files.h"
 #include "shared/writeback_queue.h"
 
@@ -43,7 +43,7 @@ struct HtmlWriter {
   std::shared_ptr<WebSetFiles> setFiles;  // what other outputs add to the set
   WritebackQueueHandle writeback;         // finished pages start for the disk in the background
   std::vector<std::string> placed;        // other outputs' files to be made part of the set
-  WebExtras extras;                       // the search index and the newest files, as the rows come
+  ExtrasLane extras;                      // the search index and the newest files, as the rows come
   std::vector<OutputLink> others;         // the files of the set other outputs made, for the index
   bool failed = false;
   std::string reason;  // why it failed
@@ -58,9 +58,13 @@ struct HtmlWriter {
 bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, std::string& reason);
 void SetHtmlFacts(HtmlWriter& html, const RunFacts& facts);
 void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir);
-// Rows made by AppendFileRow, as they come, each ending where rows.rowEnds
-// says; the anchor of a name met again in the directory gets its number.
-void HtmlAddRows(HtmlWriter& html, const Rendered& rows);
+// A file's row as the web row renders it into a block: the row
+// (AppendFileRow), its anchor's end and key, and its side lines
+// (web_extras.h) at its position among the block's rows.
+void AppendRenderedRow(Rendered& out, const ListedFile& file, bool inNewWindow);
+// Rows made by AppendRenderedRow, as they come; the anchor of a name met
+// again in the directory gets its number. The side text is handed on.
+void HtmlAddRows(HtmlWriter& html, Rendered& rows);
 void HtmlEndDirectory(HtmlWriter& html);
 // The index and the files other outputs add, then the swap. False with
 // html.reason when anything failed;

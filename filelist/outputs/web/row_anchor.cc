@@ -7,9 +7,6 @@
 namespace {
 
 constexpr size_t kInitialSlots = 64;
-// A table grown beyond this for one large directory is given back at the
-// next directory rather than cleared slot by slot for every small one.
-constexpr size_t kKeptSlots = 4096;
 
 bool PlainAnchorByte(unsigned char b) {
   return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' || b == '_' || b == '-';
@@ -72,8 +69,13 @@ void AppendRowAnchorBase(std::string& out, std::string_view fileName) {
   }
 }
 
+uint64_t RowAnchorKey(std::string_view base) { return AnchorHash(base); }
+
 uint32_t NextRowAnchorNumber(RowAnchors& anchors, std::string_view base) {
-  const uint64_t baseKey = AnchorHash(base);
+  return NextRowAnchorNumber(anchors, base, AnchorHash(base));
+}
+
+uint32_t NextRowAnchorNumber(RowAnchors& anchors, std::string_view base, uint64_t baseKey) {
   if (!Taken(anchors, baseKey)) return 0;
   uint32_t& next = anchors.nextNumbers.try_emplace(baseKey, 2).first->second;
   std::string numbered(base);
@@ -95,9 +97,14 @@ void AppendNextRowAnchor(RowAnchors& anchors, std::string_view fileName, std::st
   out += std::to_string(number);
 }
 
-void ClearRowAnchors(RowAnchors& anchors) {
-  if (anchors.keys.size() > kKeptSlots)
-    anchors.keys = {};
+// The table a directory of about `names` rows is given: large enough to
+// hold them at most three quarters full; one far larger (left by a large
+// directory) is given back rather than cleared slot by slot.
+void ClearRowAnchors(RowAnchors& anchors, size_t names) {
+  size_t slots = kInitialSlots;
+  while (slots * 3 < names * 4 + 4) slots *= 2;
+  if (anchors.keys.size() < slots || anchors.keys.size() > slots * 8)
+    anchors.keys.assign(slots, 0);
   else
     std::fill(anchors.keys.begin(), anchors.keys.end(), 0);
   anchors.nextNumbers.clear();

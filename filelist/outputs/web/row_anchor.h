@@ -30,8 +30,14 @@ void AppendNextRowAnchor(RowAnchors& anchors, std::string_view fileName, std::st
 // The same from the row's base anchor ("f-" and the escaped name): 0 when
 // the base is the row's anchor, else the number N of its "-N".
 uint32_t NextRowAnchorNumber(RowAnchors& anchors, std::string_view base);
-// A new directory: no anchor given yet.
-void ClearRowAnchors(RowAnchors& anchors);
+// The same from the base and its key, as RowAnchorKey gives it: the key
+// can be made where the rows are rendered, so that the thread numbering
+// them only looks it up (the base is read only for a name met again).
+uint32_t NextRowAnchorNumber(RowAnchors& anchors, std::string_view base, uint64_t baseKey);
+uint64_t RowAnchorKey(std::string_view base);
+// A new directory: no anchor given yet; names, when known, is about how
+// many rows it has, so that the table is made that large at once.
+void ClearRowAnchors(RowAnchors& anchors, size_t names = 0);
 
 // The page holding the row at position (0 = the directory's first listed
 // file) with pageSize files a page: dir-007.html, dir-007-2.html, ...
