@@ -13,6 +13,7 @@ struct WritebackQueueStop {
 using WritebackQueueHandle = std::unique_ptr<WritebackQueue, WritebackQueueStop>;
 
 // Asks for the writeback of what fd holds so far; fd stays the caller's
-// (the thread works on a copy of it). Without a thread to be had, nothing
-// is started and the final sync does it all.
+// (the thread works on a copy of it). Files are handed to the thread a few
+// at a time, the last ones when the queue is stopped. Without a thread to
+// be had, nothing is started and the final sync does it all.
 void QueueWriteback(WritebackQueueHandle& handle, int fd);

@@ -53,6 +53,35 @@ void Put(HtmlWriter& html, std::string_view text) {
   html.written += static_cast<int64_t>(text.size());
 }
 
+// The rows' text from `at` to `end`, the anchor ending at each place of
+// `numbered` given its "-N": the pieces are written where they lie, not
+// gathered first, as a directory of many repeated names cuts its rows into
+// many.
+void PutNumberedRows(HtmlWriter& html, std::string_view text, size_t at, size_t end,
+                     const std::vector<std::pair<size_t, uint32_t>>& numbered) {
+  if (numbered.empty()) return Put(html, text.substr(at, end - at));
+  Flush(html);
+  std::string numbers;
+  std::vector<size_t> numberEnds;
+  for (const auto& place : numbered) {
+    numbers += '-';
+    numbers += std::to_string(place.second);
+    numberEnds.push_back(numbers.size());
+  }
+  std::vector<iovec> pieces;
+  size_t from = at, numberStart = 0;
+  for (size_t i = 0; i < numbered.size(); ++i) {
+    pieces.push_back({const_cast<char*>(text.data() + from), numbered[i].first - from});
+    pieces.push_back({numbers.data() + numberStart, numberEnds[i] - numberStart});
+    from = numbered[i].first;
+    numberStart = numberEnds[i];
+  }
+  pieces.push_back({const_cast<char*>(text.data() + from), end - from});
+  if (html.fd >= 0 && !WriteAllPieces(html.fd, pieces))
+    Fail(html, html.pages.back().name + " cannot be written: " + std::strerror(errno));
+  html.written += static_cast<int64_t>(end - at + numbers.size());
+}
+
 int64_t Offset(const HtmlWriter& html) { return html.written + static_cast<int64_t>(html.pending.size()); }
 
 bool CreatePage(HtmlWriter& html, const std::string& name, int& fd) {
@@ -176,6 +205,7 @@ void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
 void HtmlAddRows(HtmlWriter& html, Rendered& rows) {
   size_t row = 0, at = 0;
   std::vector<std::pair<size_t, uint32_t>> renumbered;  // rows whose anchor took a number
+  std::vector<std::pair<size_t, uint32_t>> numbered;    // on this page: where their anchors end
   while (row < rows.rows && !html.failed && html.inDir) {
     if (html.fd >= 0 && html.rowsOnPage >= html.pageSize) ClosePage(html);
     if (html.fd < 0) OpenPage(html);
@@ -189,13 +219,12 @@ void HtmlAddRows(HtmlWriter& html, Rendered& rows) {
           NextRowAnchorNumber(html.anchors, std::string_view(rows.text).substr(start, mark.end - start), mark.key);
       if (number == 0) continue;
       renumbered.emplace_back(row, number);
-      Put(html, std::string_view(rows.text).substr(at, mark.end - at));
-      Put(html, "-" + std::to_string(number));
-      at = mark.end;
+      numbered.emplace_back(mark.end, number);
     }
     row = last;
     const size_t end = rows.rowEnds[row - 1];
-    Put(html, std::string_view(rows.text).substr(at, end - at));
+    PutNumberedRows(html, rows.text, at, end, numbered);
+    numbered.clear();
     html.rowsOnPage += static_cast<int64_t>(take);
     at = end;
   }
