@@ -6,7 +6,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,6 +241,30 @@ TEST(HtmlFolder, ANewSetReplacesTheOldOneByItsManifest) {
     EXPECT_EQ(st.st_mode & 07777, 0750u);  // the old folder's mode
   }
   SetNoExchangeForTests(false);
+}
+
+// The search index's parts are written on a thread of their own: a part
+// that cannot be written fails the set all the same, and the old set stays.
+TEST(HtmlFolder, ASearchPartThatCannotBeWrittenFailsTheSet) {
+  TempDir dir;
+  std::string reason;
+  ASSERT_TRUE(WriteSet(dir.Path("web"), 1, 1, reason)) << reason;
+  const std::string oldIndex = dir.Read("web/index.html");
+  // Pages of one row stay below the file size limit; the one part of 400
+  // long entries does not.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 32 << 10;
+  const sighandler_t oldSignal = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = WriteSet(dir.Path("web"), 400, 1, reason, std::string(150, 'd'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(reason.find("search-1.js cannot be written"), std::string::npos) << reason;
+  EXPECT_EQ(dir.Read("web/index.html"), oldIndex);
+  EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"web"});  // nothing left beside it
 }
 
 TEST(HtmlFolder, AFolderHoldingOtherFilesIsNotTouched) {
