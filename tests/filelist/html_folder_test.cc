@@ -21,6 +21,7 @@
 #include "filelist/outputs/web/folder_swap.h"
 #include "filelist/outputs/web/html_pages.h"
 #include "filelist/outputs/web/html_writer.h"
+#include "filelist/work/work_pool.h"
 #include "shared/cause_line.h"
 #include "shared/dospath.h"
 #include "support/temp_dir.h"
@@ -522,6 +523,8 @@ TEST(HtmlFolder, WhatKilledRunsLeftIsRemovedAndAnythingElseKept) {
 // a second run side by side writes its set and leaves the first one's
 // folder alone, and the first one then completes.
 TEST(HtmlFolder, ALiveRunsFolderIsLeftAlone) {
+  // One thread: the live run's pages are made before the second run looks.
+  SetWorkerThreadsForTests(1);
   TempDir dir;
   HtmlWriter live;
   std::string reason;
@@ -543,6 +546,7 @@ TEST(HtmlFolder, ALiveRunsFolderIsLeftAlone) {
   EXPECT_EQ(warning, "");
   EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"web"});
   EXPECT_NE(dir.Read("web/dir-002-3.html"), "");  // the first run's set, swapped in last
+  SetWorkerThreadsForTests(0);
 }
 
 }  // namespace

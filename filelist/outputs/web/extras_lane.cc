@@ -32,10 +32,10 @@ void WriteParts(ExtrasLane& side, const std::vector<std::string>& parts) {
 
 }  // namespace
 
-void StartExtrasLane(ExtrasLane& side, FolderSet& folder, int64_t pageSize) {
+void StartExtrasLane(ExtrasLane& side, FolderSet& folder, int64_t pageSize, bool ownThread) {
   side.folder = &folder;
   side.extras.pageSize = pageSize;
-  side.lane = StartLane(kLaneBytesAhead);
+  if (ownThread) side.lane = StartLane(kLaneBytesAhead);
 }
 
 void ExtrasLaneBeginDirectory(ExtrasLane& side, const ListedDir& dir) {

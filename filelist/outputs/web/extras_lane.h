@@ -24,7 +24,8 @@ struct ExtrasLane {
   std::string reason;
 };
 
-void StartExtrasLane(ExtrasLane& side, FolderSet& folder, int64_t pageSize);
+// ownThread false: the work is done on the caller's thread (a run of one thread).
+void StartExtrasLane(ExtrasLane& side, FolderSet& folder, int64_t pageSize, bool ownThread);
 void ExtrasLaneBeginDirectory(ExtrasLane& side, const ListedDir& dir);
 // A block's side text and its rows, as ExtrasTakeBlock takes them; the
 // index's parts it completes are written into the folder's new set.

@@ -268,6 +268,25 @@ void HandOnOwnership(const FolderSet& set) {
               " (" + why + "): the new set is " + FolderOwnerText(set.stagingFd));
 }
 
+// The marker's names in order, as the set's files are made on more than
+// one thread: the same lines, so a marker read meanwhile lists the same
+// files.
+void SortMarkerNames(const FolderSet& set) {
+  struct stat st {};
+  if (set.markerFd < 0 || fstat(set.markerFd, &st) != 0 || st.st_size > kMostMarkerBytes) return;
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  if (pread(set.markerFd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return;
+  const size_t head = sizeof kMarkerText - 1;
+  if (text.compare(0, head, kMarkerText) != 0 || text.back() != '\n') return;
+  std::vector<std::string> names;
+  for (size_t start = head, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    names.push_back(text.substr(start, end - start + 1));
+  std::sort(names.begin(), names.end());
+  text.resize(head);
+  for (const std::string& name : names) text += name;
+  WriteAll(set.markerFd, text.data(), text.size(), 0);
+}
+
 // The names in order, as the set's files are made on more than one thread.
 bool WriteManifest(FolderSet& set, std::string& reason) {
   std::vector<std::string> names = set.written;
@@ -615,6 +634,7 @@ void NoteSetFile(FolderSet& set, const std::string& name) {
 }
 
 bool CommitFolderSet(FolderSet& set, std::string& reason, std::string& warning) {
+  SortMarkerNames(set);
   if (!WriteManifest(set, reason) || !SyncSetFiles(set, reason)) return false;
   HandOnOwnership(set);
   if (fsync(set.stagingFd) != 0) {

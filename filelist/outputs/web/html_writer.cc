@@ -14,6 +14,7 @@
 #include "filelist/outputs/output_table.h"
 #include "filelist/outputs/web/html_pages.h"
 #include "filelist/outputs/web/search_page.h"
+#include "filelist/work/work_pool.h"
 #include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/dospath.h"
@@ -25,6 +26,8 @@ constexpr size_t kFlushBytes = 1 << 16;
 // Pages of a directory kept open until their navigation is put in; later
 // ones are opened again for it.
 constexpr size_t kPagesKeptOpen = 64;
+// The threads writing the pages' files, a directory each in turn.
+constexpr size_t kPageWriters = 2;
 
 void Fail(HtmlWriter& html, const std::string& reason) {
   if (html.failed) return;
@@ -33,11 +36,10 @@ void Fail(HtmlWriter& html, const std::string& reason) {
 }
 
 void Flush(HtmlWriter& html) {
-  if (html.fd < 0 || html.pending.empty()) return;
-  if (!WriteAll(html.fd, html.pending.data(), html.pending.size(), -1))
-    Fail(html, html.pages.back().name + " cannot be written: " + std::strerror(errno));
+  if (!html.pageOpen || html.pending.empty()) return;
   html.written += static_cast<int64_t>(html.pending.size());
-  html.pending.clear();
+  AppendPageBytes(html.files, html.pages.back().id, std::move(html.pending));
+  html.pending = std::string();
 }
 
 // Small texts are gathered; a large one goes out as it is, after them.
@@ -48,82 +50,59 @@ void Put(HtmlWriter& html, std::string_view text) {
     return;
   }
   Flush(html);
-  if (html.fd >= 0 && !WriteAll(html.fd, text.data(), text.size(), -1))
-    Fail(html, html.pages.back().name + " cannot be written: " + std::strerror(errno));
+  if (html.pageOpen) AppendPageBytes(html.files, html.pages.back().id, std::string(text));
   html.written += static_cast<int64_t>(text.size());
 }
 
+// Rows' text where it lies in owner, handed on without a copy.
+void PutRows(HtmlWriter& html, const std::shared_ptr<const std::string>& owner, size_t at, size_t end) {
+  if (html.pageOpen) AppendPageBytes(html.files, html.pages.back().id, owner, std::string_view(*owner).substr(at, end - at));
+  html.written += static_cast<int64_t>(end - at);
+}
+
 // The rows' text from `at` to `end`, the anchor ending at each place of
-// `numbered` given its "-N": the pieces are written where they lie, not
-// gathered first, as a directory of many repeated names cuts its rows into
-// many.
-void PutNumberedRows(HtmlWriter& html, std::string_view text, size_t at, size_t end,
+// `numbered` given its "-N". Short rows are gathered; otherwise, and when
+// a directory of many repeated names cuts them into many pieces, the
+// pieces are handed on where they lie.
+void PutNumberedRows(HtmlWriter& html, const std::shared_ptr<const std::string>& owner, size_t at, size_t end,
                      const std::vector<std::pair<size_t, uint32_t>>& numbered) {
-  if (numbered.empty()) return Put(html, text.substr(at, end - at));
+  if (numbered.empty() && end - at < kFlushBytes) return Put(html, std::string_view(*owner).substr(at, end - at));
   Flush(html);
-  std::string numbers;
-  std::vector<size_t> numberEnds;
-  for (const auto& place : numbered) {
-    numbers += '-';
-    numbers += std::to_string(place.second);
-    numberEnds.push_back(numbers.size());
+  size_t from = at;
+  for (const auto& [anchorEnd, number] : numbered) {
+    PutRows(html, owner, from, anchorEnd);
+    std::string text = "-" + std::to_string(number);
+    html.written += static_cast<int64_t>(text.size());
+    if (html.pageOpen) AppendPageBytes(html.files, html.pages.back().id, std::move(text));
+    from = anchorEnd;
   }
-  std::vector<iovec> pieces;
-  size_t from = at, numberStart = 0;
-  for (size_t i = 0; i < numbered.size(); ++i) {
-    pieces.push_back({const_cast<char*>(text.data() + from), numbered[i].first - from});
-    pieces.push_back({numbers.data() + numberStart, numberEnds[i] - numberStart});
-    from = numbered[i].first;
-    numberStart = numberEnds[i];
-  }
-  pieces.push_back({const_cast<char*>(text.data() + from), end - from});
-  if (html.fd >= 0 && !WriteAllPieces(html.fd, pieces))
-    Fail(html, html.pages.back().name + " cannot be written: " + std::strerror(errno));
-  html.written += static_cast<int64_t>(end - at + numbers.size());
+  PutRows(html, owner, from, end);
 }
 
 int64_t Offset(const HtmlWriter& html) { return html.written + static_cast<int64_t>(html.pending.size()); }
-
-bool CreatePage(HtmlWriter& html, const std::string& name, int& fd) {
-  std::string reason;
-  fd = CreateSetFile(html.folder, name, reason);
-  if (fd < 0) Fail(html, reason);
-  return fd >= 0;
-}
 
 void OpenPage(HtmlWriter& html) {
   const int64_t number = static_cast<int64_t>(html.pages.size()) + 1;
   HtmlPage page;
   page.name = DirPageName(html.dir.number, number);
-  if (!CreatePage(html, page.name, html.fd)) return;
+  page.id = CreatePageFile(html.files, page.name);
+  html.pages.push_back(page);
+  html.pageOpen = true;
   html.written = 0;
   html.rowsOnPage = 0;
   Put(html, DirPageStart(html.facts, html.dir, number));
-  page.topNav = Offset(html);
+  html.pages.back().topNav = Offset(html);
   Put(html, std::string(kNavSlotBytes, ' ') + "\n" + DirPageTableStart());
-  html.pages.push_back(page);
 }
 
 void ClosePage(HtmlWriter& html) {
-  if (html.fd < 0) return;
+  if (!html.pageOpen) return;
   Put(html, DirPageTableEnd());
   html.pages.back().footNav = Offset(html);
   Put(html, std::string(kNavSlotBytes, ' ') + "\n" + DirPageEnd());
   Flush(html);
-  QueueWriteback(html.writeback, html.fd);
-  if (html.pages.size() <= kPagesKeptOpen)
-    html.pages.back().fd = html.fd;
-  else
-    close(html.fd);
-  html.fd = -1;
-}
-
-void ClosePages(HtmlWriter& html) {
-  for (HtmlPage& page : html.pages)
-    if (page.fd >= 0) {
-      close(page.fd);
-      page.fd = -1;
-    }
+  ClosePageFile(html.files, html.pages.back().id, html.pages.size() <= kPagesKeptOpen);
+  html.pageOpen = false;
 }
 
 // A file of the set written whole: false (the writer failed) when it cannot be.
@@ -142,20 +121,11 @@ bool WriteSetPage(HtmlWriter& html, const std::string& name, std::string_view te
 // The navigation of every page of the directory, now that their number is known.
 void PutNavigation(HtmlWriter& html) {
   const int64_t count = static_cast<int64_t>(html.pages.size());
-  for (int64_t i = 0; i < count && !html.failed; ++i) {
-    HtmlPage& page = html.pages[static_cast<size_t>(i)];
-    const std::string nav = DirPageNav(html.dir.number, i + 1, count);
-    const int fd =
-        page.fd >= 0 ? page.fd : openat(html.folder.stagingFd, page.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    page.fd = -1;
-    const bool ok = fd >= 0 && WriteAll(fd, nav.data(), nav.size(), page.topNav) &&
-                    WriteAll(fd, nav.data(), nav.size(), page.footNav);
-    const int error = errno;
-    if (ok) QueueWriteback(html.writeback, fd);  // finished: on its way to the disk before the commit syncs it
-    if (fd >= 0) close(fd);
-    if (!ok) Fail(html, page.name + " cannot be written: " + std::strerror(error));
+  for (int64_t i = 0; i < count; ++i) {
+    const HtmlPage& page = html.pages[static_cast<size_t>(i)];
+    PutPageBytesAt(html.files, page.id, DirPageNav(html.dir.number, i + 1, count), page.topNav, page.footNav);
   }
-  ClosePages(html);
+  HandOnPageFiles(html.files);
 }
 
 // The files other outputs wrote into the set become its own (its manifest
@@ -175,16 +145,17 @@ void AdoptPlaced(HtmlWriter& html) {
 }  // namespace
 
 HtmlWriter::~HtmlWriter() {
-  StopExtrasLane(extras);  // it writes into the folder too
+  StopPageFiles(files);  // they write into the folder too
+  StopExtrasLane(extras);
   AdoptPlaced(*this);  // so that a set given up takes them with it
-  if (fd >= 0) close(fd);
-  ClosePages(*this);
 }
 
 bool BeginHtml(HtmlWriter& html, const std::string& folder, int64_t pageSize, std::string& reason) {
   html.pageSize = pageSize > 0 ? pageSize : 500;
   if (!BeginFolderSet(folder, html.folder, reason)) return false;
-  StartExtrasLane(html.extras, html.folder, html.pageSize);
+  const bool threads = WorkerThreads() > 1;
+  StartPageFiles(html.files, html.folder, threads ? kPageWriters : 0);
+  StartExtrasLane(html.extras, html.folder, html.pageSize, threads);
   return true;
 }
 
@@ -197,18 +168,20 @@ void HtmlBeginDirectory(HtmlWriter& html, const ListedDir& dir) {
   html.inDir = !(dir.number < html.hasPages.size() && html.hasPages[dir.number]);
   ExtrasLaneBeginDirectory(html.extras, dir);
   ClearRowAnchors(html.anchors, static_cast<size_t>(std::max<int64_t>(dir.stats.Files, 0)));
-  ClosePages(html);
+  NextPageWriter(html.files);
   html.pages.clear();
 }
 
 // The pages are split between rows, where the render step says they end.
 void HtmlAddRows(HtmlWriter& html, Rendered& rows) {
+  if (std::string reason; PageFilesFailed(html.files, reason)) Fail(html, reason);
+  const auto text = std::make_shared<const std::string>(std::move(rows.text));
   size_t row = 0, at = 0;
   std::vector<std::pair<size_t, uint32_t>> renumbered;  // rows whose anchor took a number
   std::vector<std::pair<size_t, uint32_t>> numbered;    // on this page: where their anchors end
   while (row < rows.rows && !html.failed && html.inDir) {
-    if (html.fd >= 0 && html.rowsOnPage >= html.pageSize) ClosePage(html);
-    if (html.fd < 0) OpenPage(html);
+    if (html.pageOpen && html.rowsOnPage >= html.pageSize) ClosePage(html);
+    if (!html.pageOpen) OpenPage(html);
     if (html.failed) return;
     const size_t take = std::min<size_t>(rows.rows - row, static_cast<size_t>(html.pageSize - html.rowsOnPage));
     const size_t last = row + take;
@@ -216,14 +189,14 @@ void HtmlAddRows(HtmlWriter& html, Rendered& rows) {
       const Rendered::AnchorMark mark = rows.anchors[row];
       const size_t start = (row == 0 ? 0 : rows.rowEnds[row - 1]) + kFileRowAnchorAt;
       const uint32_t number =
-          NextRowAnchorNumber(html.anchors, std::string_view(rows.text).substr(start, mark.end - start), mark.key);
+          NextRowAnchorNumber(html.anchors, std::string_view(*text).substr(start, mark.end - start), mark.key);
       if (number == 0) continue;
       renumbered.emplace_back(row, number);
       numbered.emplace_back(mark.end, number);
     }
     row = last;
     const size_t end = rows.rowEnds[row - 1];
-    PutNumberedRows(html, rows.text, at, end, numbered);
+    PutNumberedRows(html, text, at, end, numbered);
     numbered.clear();
     html.rowsOnPage += static_cast<int64_t>(take);
     at = end;
@@ -235,7 +208,7 @@ void HtmlAddRows(HtmlWriter& html, Rendered& rows) {
 void HtmlEndDirectory(HtmlWriter& html) {
   if (!html.inDir) return;
   html.inDir = false;
-  if (html.failed) return ClosePages(html);
+  if (html.failed) return;
   ClosePage(html);
   if (html.pages.empty()) return;
   PutNavigation(html);
@@ -244,6 +217,7 @@ void HtmlEndDirectory(HtmlWriter& html) {
 
 bool FinishHtml(HtmlWriter& html, std::string& warning) {
   HtmlEndDirectory(html);
+  if (std::string reason; !FinishPageFiles(html.files, reason)) Fail(html, reason);
   if (std::string reason; !FinishExtrasLane(html.extras, reason)) Fail(html, reason);
   AdoptPlaced(html);
   if (html.failed) {

@@ -16,14 +16,15 @@
 #include "filelist/outputs/web/extras_lane.h"
 #include "filelist/outputs/web/folder_swap.h"
 #include "filelist/outputs/web/html_pages.h"
+#include "filelist/outputs/web/page_files.h"
 #include "filelist/outputs/web/row_anchor.h"
 #include "filelist/outputs/web/web_set_files.h"
 #include "shared/writeback_queue.h"
 
 struct HtmlPage {
   std::string name;
+  PageId id = 0;                    // its file's work (page_files.h)
   int64_t topNav = 0, footNav = 0;  // where the navigation goes
-  int fd = -1;                      // kept open for it, for the first pages of a directory
 };
 
 struct HtmlWriter {
@@ -35,9 +36,10 @@ struct HtmlWriter {
   ListedDir dir;
   bool inDir = false;
   std::vector<HtmlPage> pages;
-  int fd = -1;
-  std::string pending;  // written to fd when it grows large, and at the page's end
-  int64_t written = 0;  // bytes of the page already given to fd
+  PageFiles files;        // the pages' files, written on threads of their own
+  bool pageOpen = false;  // the last of pages is being written
+  std::string pending;    // handed to files when it grows large, and at the page's end
+  int64_t written = 0;    // bytes of the page already handed on
   int64_t rowsOnPage = 0;
   RowAnchors anchors;                     // the directory's row anchors so far
   std::shared_ptr<WebSetFiles> setFiles;  // what other outputs add to the set
