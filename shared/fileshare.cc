@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -100,7 +101,7 @@ bool AttemptOpen(SharedFile& f, uint32_t recordSize, const ShareMode& mode) {
 // readable and writable, with the usual permissions (0666 less the umask) or
 // mode bits when given. Returns the descriptor of the named file, -1 on failure.
 int NameBeside(int dirFd, const std::string& target, std::string& tempName, int modeBits, int fd) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};  // outputs are closed on threads of their own, side by side
   for (int tries = 0; tries < 100; ++tries) {
     const std::string candidate = "." + target + ".qz" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     if (fd >= 0) {

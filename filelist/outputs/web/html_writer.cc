@@ -56,7 +56,8 @@ void Put(HtmlWriter& html, std::string_view text) {
 
 // Rows' text where it lies in owner, handed on without a copy.
 void PutRows(HtmlWriter& html, const std::shared_ptr<const std::string>& owner, size_t at, size_t end) {
-  if (html.pageOpen) AppendPageBytes(html.files, html.pages.back().id, owner, std::string_view(*owner).substr(at, end - at));
+  if (html.pageOpen)
+    AppendPageBytes(html.files, html.pages.back().id, owner, std::string_view(*owner).substr(at, end - at));
   html.written += static_cast<int64_t>(end - at);
 }
 
@@ -249,7 +250,8 @@ void AppendRenderedRow(Rendered& out, const ListedFile& file, bool inNewWindow) 
   const size_t start = out.text.size();
   size_t anchorEnd = 0;
   AppendFileRow(out.text, file, &anchorEnd);
-  const std::string_view base = std::string_view(out.text).substr(start + kFileRowAnchorAt, anchorEnd - start - kFileRowAnchorAt);
+  const std::string_view base =
+      std::string_view(out.text).substr(start + kFileRowAnchorAt, anchorEnd - start - kFileRowAnchorAt);
   out.anchors.push_back({static_cast<uint32_t>(anchorEnd), RowAnchorKey(base)});
   out.rowEnds.push_back(static_cast<uint32_t>(out.text.size()));
   AppendSideLines(out.side, file, inNewWindow, out.rows++);

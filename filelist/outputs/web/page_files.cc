@@ -10,6 +10,7 @@
 
 #include "shared/lane.h"
 #include "shared/write_all.h"
+#include "shared/writeback_queue.h"
 
 namespace {
 
@@ -30,10 +31,14 @@ struct PageFileWriter {
   LaneHandle lane;  // null: the caller's thread does the work
   PageFiles* files = nullptr;
   std::unordered_map<PageId, OpenPage> open;
+  // Finished pages start for the disk on a thread of their own: starting
+  // it costs the writer as much as a page's writes.
+  WritebackQueueHandle writeback;
 };
 
 void PageFileWriterStop::operator()(PageFileWriter* writer) const {
   writer->lane.reset();
+  writer->writeback.reset();
   for (auto& [id, page] : writer->open)
     if (page.fd >= 0) close(page.fd);
   delete writer;
@@ -72,14 +77,14 @@ void PutAt(PageFileWriter& writer, const PageOp& op) {
   const auto found = writer.open.find(op.page);
   if (found == writer.open.end()) return;
   OpenPage& page = found->second;
-  const int fd = page.fd >= 0 ? page.fd
-                              : openat(writer.files->folder->stagingFd, page.name.c_str(),
-                                       O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = page.fd >= 0
+                     ? page.fd
+                     : openat(writer.files->folder->stagingFd, page.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   page.fd = -1;
   const bool ok = fd >= 0 && WriteAll(fd, op.text.data(), op.text.size(), op.at[0]) &&
                   WriteAll(fd, op.text.data(), op.text.size(), op.at[1]);
   const int error = errno;
-  if (ok) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // finished: on its way to the disk before the commit
+  if (ok) QueueWriteback(writer.writeback, fd);  // finished: on its way to the disk before the commit
   if (fd >= 0) close(fd);
   if (!ok) FailedWriting(*writer.files, page, error);
   writer.open.erase(found);
@@ -102,7 +107,7 @@ void Do(PageFileWriter& writer, const PageBatch& batch) {
     } else if (op.kind == PageOp::Kind::kClose) {
       OpenPage& page = writer.open[op.page];
       if (page.fd < 0) continue;
-      sync_file_range(page.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      QueueWriteback(writer.writeback, page.fd);
       if (op.keepOpen) continue;
       close(page.fd);
       page.fd = -1;
@@ -207,7 +212,11 @@ bool PageFilesFailed(PageFiles& files, std::string& reason) {
 
 bool FinishPageFiles(PageFiles& files, std::string& reason) {
   HandOnPageFiles(files);
-  for (auto& writer : files.writers) FinishLane(writer->lane);
+  for (auto& writer : files.writers) {
+    FinishLane(writer->lane);
+    writer->writeback.reset();
+  }
+  files.here->writeback.reset();
   return !PageFilesFailed(files, reason);
 }
 

@@ -44,7 +44,7 @@ struct PageFiles {
   // Empty: the work is done on the caller's thread as each batch is handed on.
   std::vector<std::unique_ptr<PageFileWriter, PageFileWriterStop>> writers;
   std::unique_ptr<PageFileWriter, PageFileWriterStop> here;  // the one that does it then
-  size_t current = 0;  // the writer of the directory being written
+  size_t current = 0;                                        // the writer of the directory being written
   PageBatch batch;
   PageId nextPage = 0;
   std::atomic<bool> failed{false};
