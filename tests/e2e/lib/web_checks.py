@@ -1,7 +1,8 @@
 # What a visitor does with the web catalogue, in headless Chromium: the
 # search finds a file of another directory by words of its description and
 # by part of its name (as many files as the index holds that match, each
-# linked to its row); #sort=size-desc orders a page's rows by bytes; at
+# linked to its row, a name met again in a directory to each file's own
+# row); #sort=size-desc orders a page's rows by bytes; at
 # 390 px no page but the LOGO's own block scrolls sideways and the index
 # shows every column; new.html lists the files the new-files list lists.
 #   python3 web_checks.py WORK SHOTS|- NAME:WEBDIR:NEWLIST:URL_BASE...
@@ -58,6 +59,7 @@ WIDTH_OK = 'document.documentElement.scrollWidth <= window.innerWidth'
 STATUS = "document.getElementById('status').textContent"
 
 browser = Browser(work)
+checked_repeats = 0
 try:
     for spec in sys.argv[3:]:
         name, web, new_list, base = spec.split('|')
@@ -104,6 +106,40 @@ try:
                                    f"return r ? r.cells[0].firstChild.textContent : null}})()")
             if row != file_name:
                 problem(f'{where}: {href} holds no row of {file_name} (found {row!r})')
+
+        # A name met again in a directory: the search links each of its
+        # files to that file's own row, numbered as the pages number it (a
+        # name whose search shows every match: at most 1,000).
+        seen, repeated = {}, None
+        for x in entries:
+            key = (x[0], x[3][0])
+            seen[key] = seen.get(key, 0) + 1
+            words = key[1].lower().split()
+            if seen[key] == 2 and repeated is None and words and len(matches([y[3] for y in entries], words)) <= 1000:
+                repeated = key
+        if repeated is not None:
+            checked_repeats += 1
+            repeat_dir, repeat_name = repeated
+            browser.open('about:blank')
+            if browser.open(base + 'search.html?q=' + urllib.parse.quote(repeat_name),
+                            "/\\.$/.test(document.getElementById('status').textContent)"):
+                rows = browser.evaluate("[...document.querySelectorAll('#results tbody tr')].map(r => "
+                                        "[r.cells[1].textContent, r.cells[1].querySelector('a').getAttribute('href')])")
+                hrefs = [h for n, h in rows
+                         if n == repeat_name and re.fullmatch(rf'dir-{repeat_dir:03d}(-\d+)?\.html', h.split('#')[0])]
+                count = seen[repeated]
+                if len(hrefs) != count or len(set(hrefs)) != count:
+                    problem(f'{where}: {repeat_name} of directory {repeat_dir} is {count} files, '
+                            f'the search links {len(set(hrefs))} rows: {hrefs[:4]}')
+                for href in hrefs:
+                    browser.open(base + href)
+                    anchor = href.split('#')[1]
+                    row = browser.evaluate(f"(function(){{var r=document.getElementById({json.dumps(anchor)});"
+                                           f"return r ? r.cells[0].firstChild.textContent : null}})()")
+                    if row != repeat_name:
+                        problem(f'{where}: {href} holds no row of {repeat_name} (found {row!r})')
+            else:
+                problem(f'{where}: search for {repeat_name!r} did not end')
 
         # Sorting by size, from the address, on the first page of the
         # directory with the most files.
@@ -168,6 +204,8 @@ try:
                                                  "/\\.$/.test(document.getElementById('status').textContent)")
                         browser.screenshot(f'{shots}/web-{shot}-{kind}-{"dark" if dark else "light"}.png')
             shots = '-'
+    if checked_repeats == 0:
+        problem('no board has a name met again in a directory: the search\'s numbering was not checked')
 finally:
     browser.close()
 sys.exit(1 if problems else 0)
