@@ -244,28 +244,34 @@ TEST(HtmlFolder, ANewSetReplacesTheOldOneByItsManifest) {
   SetNoExchangeForTests(false);
 }
 
-// The search index's parts are written on a thread of their own: a part
-// that cannot be written fails the set all the same, and the old set stays.
-TEST(HtmlFolder, ASearchPartThatCannotBeWrittenFailsTheSet) {
-  TempDir dir;
-  std::string reason;
-  ASSERT_TRUE(WriteSet(dir.Path("web"), 1, 1, reason)) << reason;
-  const std::string oldIndex = dir.Read("web/index.html");
-  // Pages of one row stay below the file size limit; the one part of 400
-  // long entries does not.
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 32 << 10;
-  const sighandler_t oldSignal = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool ok = WriteSet(dir.Path("web"), 400, 1, reason, std::string(150, 'd'));
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldSignal);
-  EXPECT_FALSE(ok);
-  EXPECT_NE(reason.find("search-1.js cannot be written"), std::string::npos) << reason;
-  EXPECT_EQ(dir.Read("web/index.html"), oldIndex);
-  EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"web"});  // nothing left beside it
+// The pages' files and the search index's parts are written on threads
+// of their own: a file that cannot be written fails the set all the same,
+// and the old set stays. Files are limited to 32 KB: pages of one row stay
+// below it, a part of 400 long entries does not, nor does a page of them.
+TEST(HtmlFolder, AFileThatCannotBeWrittenFailsTheSet) {
+  const struct {
+    int64_t pageSize;
+    const char* failed;
+  } cases[] = {{1, "search-1.js cannot be written"}, {500, "dir-002.html cannot be written"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::string reason;
+    ASSERT_TRUE(WriteSet(dir.Path("web"), 1, 1, reason)) << reason;
+    const std::string oldIndex = dir.Read("web/index.html");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 32 << 10;
+    const sighandler_t oldSignal = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = WriteSet(dir.Path("web"), 400, c.pageSize, reason, std::string(150, 'd'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(ok) << c.failed;
+    EXPECT_NE(reason.find(c.failed), std::string::npos) << reason;
+    EXPECT_EQ(dir.Read("web/index.html"), oldIndex) << c.failed;
+    EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"web"}) << c.failed;  // nothing left beside it
+  }
 }
 
 TEST(HtmlFolder, AFolderHoldingOtherFilesIsNotTouched) {
