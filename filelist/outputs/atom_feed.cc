@@ -361,7 +361,7 @@ std::string Finish(AtomOutput& a) {
   std::string document = AtomFeed(a.facts, entries);
   RenditionWrite(a.out, document);
   if (a.webSet) DeliverWebSetFile(*a.webSet, kWebSetFeedName, std::move(document));
-  return CloseRenditionFile(a.out) ? "" : FileCauseText("cannot write Atom feed", a.name, a.out);
+  return CloseRenditionFileWarning(a.out, "Atom feed", a.name);
 }
 
 std::string Open(const OutputContext& context, OpenOutput& out) {

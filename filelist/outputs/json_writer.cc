@@ -146,19 +146,17 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
   out.head = [json](const RunFacts& facts) { JsonHead(*json, facts); };
   out.take = [json](const SectionInfo&, SinkPart part, Rendered& text) { Take(*json, part, text); };
   out.finish = [json, name] {
-    OutputEnd end;
-    if (!FinishJson(*json)) end.warnings.push_back(FileCauseText("cannot write JSON file", name, json->out));
-    return end;
+    EndJson(*json);
+    return EndWithWarning(CloseRenditionFileWarning(json->out, "JSON file", name));
   };
   return "";
 }
 
 }  // namespace
 
-bool FinishJson(JsonWriter& json) {
+void EndJson(JsonWriter& json) {
   JsonEndDirectory(json);
   Write(json, "\n]}\n");
-  return CloseRenditionFile(json.out);
 }
 
 const OutputRow kJsonOutput = {

@@ -31,5 +31,5 @@ void AppendJsonEntry(std::string& out, const ListedFile& file);
 
 bool BeginJson(JsonWriter& json, const std::string& name, int32_t retries, uint32_t delayMs);
 void JsonHead(JsonWriter& json, const RunFacts& facts);
-// Closes the object and the file; false with json.out.reason.
-bool FinishJson(JsonWriter& json);
+// Closes the object; the file is closed after it (CloseRenditionFile).
+void EndJson(JsonWriter& json);

@@ -59,10 +59,7 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
     Text tail;
     AppendCrLfLines(tail, FilelistTailLines(list->extended));
     RenditionWrite(list->out, tail);
-    OutputEnd end;
-    if (!CloseRenditionFile(list->out))
-      end.warnings.push_back(FileCauseText("cannot write new-files list", list->name, list->out));
-    return end;
+    return EndWithWarning(CloseRenditionFileWarning(list->out, "new-files list", list->name));
   };
   return "";
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filelist/board/counters.h"
@@ -98,6 +99,13 @@ struct OutputEnd {
   std::vector<std::string> warnings;
   int64_t bytes = 0;
 };
+
+// The end of an output that has at most one warning (empty for none).
+inline OutputEnd EndWithWarning(std::string warning) {
+  OutputEnd end;
+  if (!warning.empty()) end.warnings.push_back(std::move(warning));
+  return end;
+}
 
 // An output once opened: its entry points, bound to its own state. head
 // and take are called in the FILELIST's order (on the output's own thread

@@ -53,6 +53,10 @@ bool CloseRenditionFile(RenditionFile& out) {
   return !out.failed;
 }
 
+std::string CloseRenditionFileWarning(RenditionFile& out, const std::string& what, const std::string& name) {
+  return CloseRenditionFile(out) ? "" : FileCauseText("cannot write " + what, name, out);
+}
+
 std::string FileCauseText(const std::string& what, const std::string& name, const RenditionFile& out) {
   return CauseText(what, name, {name.empty() ? "" : WhereOf(name), out.reason});
 }

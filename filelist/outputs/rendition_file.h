@@ -22,6 +22,9 @@ void RenditionWrite(RenditionFile& out, std::string_view bytes);
 // Completes the file (renamed over its target); false with the reason when
 // it or anything before failed (the old file then stays).
 bool CloseRenditionFile(RenditionFile& out);
+// The same as the warning of an output's end: empty when complete, else
+// the cause line of "cannot write <what>" (FileCauseText).
+std::string CloseRenditionFileWarning(RenditionFile& out, const std::string& what, const std::string& name);
 
 // The cause line of a file that failed: what, the name, where its name led
 // on this host and why (standard output, an empty name, leads nowhere).

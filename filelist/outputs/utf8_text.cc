@@ -66,9 +66,7 @@ std::string Open(const OutputContext& context, OpenOutput& out) {
   out.take = [file](const SectionInfo&, SinkPart, Rendered& text) { RenditionWrite(*file, text.text); };
   out.finish = [file, extended, name] {
     WriteLines(*file, FilelistTailLines(*extended));
-    OutputEnd end;
-    if (!CloseRenditionFile(*file)) end.warnings.push_back(FileCauseText("cannot write UTF-8 text file", name, *file));
-    return end;
+    return EndWithWarning(CloseRenditionFileWarning(*file, "UTF-8 text file", name));
   };
   return "";
 }
