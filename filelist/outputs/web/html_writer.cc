@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "filelist/board/file_dates.h"
@@ -18,7 +16,6 @@
 #include "shared/cause_line.h"
 #include "shared/console.h"
 #include "shared/dospath.h"
-#include "shared/write_all.h"
 
 namespace {
 
